@@ -1,0 +1,120 @@
+#pragma once
+
+#include "xls/CFileError.h"
+
+#include <QByteArray>
+#include <QString>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+class QSaveFile;
+
+// A named item of a compound file: a storage or a stream.
+class TCFileItem {
+public:
+    explicit TCFileItem(QString name) : m_name(std::move(name)) {}
+    virtual ~TCFileItem() = default;
+    const QString &name() const { return m_name; }
+
+private:
+    QString m_name;
+};
+
+// A stream of a compound file. Its bytes are kept in memory until the file is closed, so a
+// position can be patched at any time and nothing reaches the disk before the whole file is
+// laid out.
+class TCFileStream : public TCFileItem {
+public:
+    enum Origin { FromStart = 0, FromCurrent = 1, FromEnd = 2 };
+
+    explicit TCFileStream(QString name) : TCFileItem(std::move(name)) {}
+
+    // Writes at the current position (filling any gap before it with zeros) and moves on.
+    qint64 Write(const void *buffer, qint64 count)
+    {
+        if (count <= 0)
+            return 0;
+        const char *bytes = static_cast<const char *>(buffer);
+        if (m_position == m_data.size()) {
+            m_data.append(bytes, count);
+        } else {
+            if (m_position + count > m_data.size())
+                m_data.resize(m_position + count, '\0');
+            std::memcpy(m_data.data() + m_position, bytes, size_t(count));
+        }
+        m_position += count;
+        return count;
+    }
+
+    // The low 32 bits of the new position; a position before the start is refused and the
+    // position stays where it was.
+    quint32 Seek(qint64 offset, int origin);
+    quint32 Position() const { return quint32(m_position); }
+    quint32 Size() const { return quint32(m_data.size()); }
+    // Raises ECFileError code 6 when the stream cannot be positioned there.
+    void SetPosition(qint64 position);
+
+    bool WriteWord(quint32 value);
+    bool WriteDWord(quint32 value);
+    bool WriteBuffer(const void *buffer, qint64 count);
+
+    // Everything written so far.
+    const QByteArray &data() const { return m_data; }
+    void reserve(qsizetype bytes) { m_data.reserve(bytes); }
+
+private:
+    QByteArray m_data;
+    qint64 m_position = 0;
+};
+
+// A storage of a compound file; it owns the items created in it.
+class TCFileStorage : public TCFileItem {
+public:
+    explicit TCFileStorage(QString name) : TCFileItem(std::move(name)) {}
+
+    // Raises ECFileError code 1 for an invalid name. The files we write hold one stream in
+    // their root, so a second stream is refused as well.
+    TCFileStream &CreateStream(const QString &name);
+    // Sub-storages are never written by this program; always code 2.
+    TCFileStorage &CreateStorage(const QString &name);
+
+    const std::vector<std::unique_ptr<TCFileItem>> &children() const { return m_children; }
+    // The one stream of this storage, or nullptr.
+    const TCFileStream *firstStream() const;
+
+private:
+    std::vector<std::unique_ptr<TCFileItem>> m_children;
+};
+
+// A compound file being written (MS-CFB version 3, 512-byte sectors). Nothing appears under
+// the file name until Close() succeeds: the file is written to a temporary file in the same
+// folder and renamed over the target, so a refused write never leaves a truncated file and an
+// existing file is replaced completely or not at all.
+class TCFile {
+public:
+    // A file kept in memory; Close() leaves its bytes in image().
+    TCFile();
+    // Raises ECFileError code 0 when the file cannot be created in that place.
+    explicit TCFile(const QString &fileName);
+    // Without a successful Close() the file is discarded and the target left untouched.
+    ~TCFile();
+
+    TCFile(const TCFile &) = delete;
+    TCFile &operator=(const TCFile &) = delete;
+
+    const QString &fileName() const { return m_fileName; }
+    TCFileStorage &Root() { return m_root; }
+
+    // Lays the file out and puts it in place; raises ECFileError code 7 when the medium
+    // refuses the write (for instance a full disk), leaving nothing under the file name.
+    void Close();
+    const QByteArray &image() const { return m_image; }
+
+private:
+    QString m_fileName;
+    TCFileStorage m_root{QStringLiteral("Root Entry")};
+    std::unique_ptr<QSaveFile> m_file;
+    QByteArray m_image;
+    bool m_closed = false;
+};

@@ -85,7 +85,9 @@ QString Database::attachMemorySchema()
     attach.exec();
     // Index builds keep their sort in memory up to the cache size, and larger pages make
     // them and the page copies of the working files faster (measured: 16 KiB was best).
-    exec(QStringLiteral("PRAGMA %1.cache_size=-65536; PRAGMA %1.page_size=16384").arg(schema));
+    exec(QStringLiteral("PRAGMA %1.cache_size=-65536; PRAGMA %1.page_size=%2")
+             .arg(schema)
+             .arg(kTablePageSize));
     return schema;
 }
 

@@ -18,6 +18,8 @@ public:
     Database &operator=(const Database &) = delete;
 
     static QString name() { return QStringLiteral("MEMORY"); }
+    // Page size of the schemas holding tables (see attachMemorySchema).
+    static constexpr int kTablePageSize = 16384;
 
     // Statements without parameters, several separated by ";".
     void exec(const QString &sql);

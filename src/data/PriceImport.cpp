@@ -24,6 +24,7 @@
 #include "data/DatabaseError.h"
 #include "data/ExportConversions.h"
 #include "data/ImportError.h"
+#include "data/ParallelTableBuild.h"
 #include "data/RowFeed.h"
 #include "data/TableStore.h"
 #include "data/Transaction.h"
@@ -448,8 +449,14 @@ private:
 // Reading a large export is shared with a second thread: each reads one half of the lines.
 const qsizetype kSharedReadingSize = 1 << 20;
 
-void importPrice(Database &db, const QString &schema, const QString &oldSchema, ExportLines &lines,
-                 StartupMessages &messages)
+// The rows of the price export, converted, checked and counted on the splash line.
+struct PriceExportRows {
+    PriceLinesRead first, second; // each in stored order
+    int count = 0;
+};
+
+PriceExportRows readPrice(Database &db, const QString &oldSchema, ExportLines &lines,
+                          StartupMessages &messages)
 {
     const QString title = QStringLiteral("Импорт прайса...");
     messages.setStartupMessage(title);
@@ -472,32 +479,37 @@ void importPrice(Database &db, const QString &schema, const QString &oldSchema, 
         }
     };
 
-    PriceLinesRead first, second;
+    PriceExportRows read;
     if (lines.remainingSize() >= kSharedReadingSize) {
         ExportLines secondLines = lines.splitOffSecondHalf();
         std::thread reader([&] {
-            second = readPriceLines(secondLines, sizes,
-                                    [&] { secondCount.fetch_add(1, std::memory_order_relaxed); });
+            read.second = readPriceLines(
+                secondLines, sizes, [&] { secondCount.fetch_add(1, std::memory_order_relaxed); });
         });
-        first = readPriceLines(lines, sizes, [&] {
+        read.first = readPriceLines(lines, sizes, [&] {
             ++firstCount;
             showProgress(firstCount + secondCount.load(std::memory_order_relaxed));
         });
         reader.join();
-        checkIds(lines, first, idLines);
-        checkIds(secondLines, second, idLines);
+        checkIds(lines, read.first, idLines);
+        checkIds(secondLines, read.second, idLines);
     } else {
-        first = readPriceLines(lines, sizes, [&] {
+        read.first = readPriceLines(lines, sizes, [&] {
             ++firstCount;
             showProgress(firstCount);
         });
-        checkIds(lines, first, idLines);
+        checkIds(lines, read.first, idLines);
     }
-    const int n = int(first.rows.size() + second.rows.size());
-    showProgress(n);
+    read.count = int(read.first.rows.size() + read.second.rows.size());
+    showProgress(read.count);
+    return read;
+}
 
-    // Both halves are in stored order; merged as the engine reads them, all in one statement.
-    MergedPriceRows merged(first.rows, second.rows);
+// Both halves are in stored order; merged as the engine reads them, all in one statement.
+void insertPrice(Database &db, const QString &schema, const PriceExportRows &read,
+                 const ExportLines &lines)
+{
+    MergedPriceRows merged(read.first.rows, read.second.rows);
     const RowFeed feed(db, QStringLiteral("ferrow_import_price"), MergedPriceRows::columns(),
                        merged);
     try {
@@ -509,7 +521,24 @@ void importPrice(Database &db, const QString &schema, const QString &oldSchema, 
                               .arg(merged.currentLine())
                               .arg(e.text()));
     }
-    messages.setStartupMessage(title + QStringLiteral("(%1)").arg(n));
+}
+
+// Price built apart on two cores, rows, indexes and triggers; empty when the engine would not
+// have it that way, and the caller then builds it on one.
+QString stagePriceInParallel(TableStore &store, const PriceExportRows &read)
+{
+    const TableDef &def = CatalogTables::price();
+    try {
+        ParallelTableBuild::Built built = ParallelTableBuild::build(
+            def, MergedPriceRows::columns(), [&]() -> std::unique_ptr<RowFeed::Source> {
+                return std::make_unique<MergedPriceRows>(read.first.rows, read.second.rows);
+            });
+        return store.beginStagingWith([&](const QString &schema) {
+            ParallelTableBuild::install(store.database(), schema, def, std::move(built));
+        });
+    } catch (const DatabaseError &) {
+        return {};
+    }
 }
 
 void importClasses(Database &db, const QString &schema, ExportLines &lines,
@@ -554,6 +583,13 @@ public:
         m_schemas << m_store.beginStaging(table);
         return m_schemas.last();
     }
+    // A schema staged elsewhere (empty: none).
+    QString adopt(const QString &schema)
+    {
+        if (!schema.isEmpty())
+            m_schemas << schema;
+        return schema;
+    }
     void release() { m_schemas.clear(); }
 
 private:
@@ -586,21 +622,33 @@ bool ImportPriceAndClasses(TableStore &store, const QString &workFolder,
     const QString oldPrice = store.schemaOf(CatalogTables::Price);
     const QString oldClass = store.schemaOf(CatalogTables::Class);
     StagingGuard staging(store);
-    const QString priceSchema = staging.begin(CatalogTables::Price);
+    ExportLines priceLines(pricePath, priceExportFileName);
+    const PriceExportRows priceRows = readPrice(db, oldPrice, priceLines, messages);
+    // Rows already there stay: the caller empties the tables when it means to. The usual
+    // import into an empty table is built on two cores.
+    QString priceSchema;
+    if (store.rowCount(CatalogTables::Price) == 0)
+        priceSchema = staging.adopt(stagePriceInParallel(store, priceRows));
+    if (priceSchema.isEmpty()) {
+        priceSchema = staging.begin(CatalogTables::Price);
+        Transaction transaction(db);
+        db.exec(QStringLiteral("INSERT INTO \"%1\".Price SELECT * FROM \"%2\".Price")
+                    .arg(priceSchema, oldPrice));
+        insertPrice(db, priceSchema, priceRows, priceLines);
+        transaction.commit();
+        store.completeStaging(priceSchema, CatalogTables::Price);
+    }
+    messages.setStartupMessage(QStringLiteral("Импорт прайса...(%1)").arg(priceRows.count));
+
     const QString classSchema = staging.begin(CatalogTables::Class);
     {
         Transaction transaction(db);
-        // Rows already there stay: the caller empties the tables when it means to.
-        db.exec(QStringLiteral("INSERT INTO \"%1\".Price SELECT * FROM \"%2\".Price; "
-                               "INSERT INTO \"%3\".Class SELECT * FROM \"%4\".Class")
-                    .arg(priceSchema, oldPrice, classSchema, oldClass));
-        ExportLines priceLines(pricePath, priceExportFileName);
-        importPrice(db, priceSchema, oldPrice, priceLines, messages);
+        db.exec(QStringLiteral("INSERT INTO \"%1\".Class SELECT * FROM \"%2\".Class")
+                    .arg(classSchema, oldClass));
         ExportLines classLines(classPath, classExportFileName);
         importClasses(db, classSchema, classLines, messages);
         transaction.commit();
     }
-    store.completeStaging(priceSchema, CatalogTables::Price);
     store.completeStaging(classSchema, CatalogTables::Class);
 
     const QString classFile = workFolder + CatalogTables::ClassFile;

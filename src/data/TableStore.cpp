@@ -277,6 +277,18 @@ QString TableStore::beginStaging(const QString &table)
     return schema;
 }
 
+QString TableStore::beginStagingWith(const std::function<void(const QString &schema)> &fill)
+{
+    const QString schema = m_db.attachMemorySchema();
+    try {
+        fill(schema);
+    } catch (...) {
+        m_db.detachSchema(schema);
+        throw;
+    }
+    return schema;
+}
+
 void TableStore::completeStaging(const QString &schema, const QString &table)
 {
     ensureStructure(schema, CatalogTables::definition(table));

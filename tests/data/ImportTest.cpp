@@ -171,6 +171,23 @@ TEST_F(ImportTest, ReadsBothExportsIntoTablesAndWorkingFiles)
     EXPECT_TRUE(prompts.shown.empty());
 }
 
+TEST_F(ImportTest, ImportIntoATableHoldingRowsKeepsThem)
+{
+    writeExports({priceLine(1, u"A"_s, u"Первый"_s), priceLine(2, u"B"_s, u"Второй"_s)},
+                 {u"1;Группа;0"_s});
+    ASSERT_TRUE(import());
+    writeExports({priceLine(3, u"C"_s, u"Третий"_s)}, {u"2;Другая;0"_s});
+    ASSERT_TRUE(import());
+    EXPECT_EQ(dump(u"select id, fullname_ind from price order by id"_s),
+              QStringList({u"1|ПЕРВЫЙ"_s, u"2|ВТОРОЙ"_s, u"3|ТРЕТИЙ"_s}));
+    EXPECT_EQ(dump(u"select id from class order by id"_s), QStringList({u"1"_s, u"2"_s}));
+    EXPECT_EQ(dump(u"PRAGMA integrity_check"_s), QStringList(u"ok"_s));
+    Database other;
+    TableStore reloaded(other);
+    reloaded.load(u"Price"_s, dir.file(u"Price.lst"_s));
+    EXPECT_EQ(reloaded.rowCount(u"Price"_s), 3);
+}
+
 TEST_F(ImportTest, LongTextIsCutToTheFieldSize)
 {
     const QString name = QString(250, QChar(u'я'));
@@ -335,6 +352,13 @@ TEST_F(ImportTest, LargeExportReadInHalvesKeepsRowsErrorsAndLineNumbers)
         QStringList(u"14000|14000|1|14000|98014000.0"_s));
     EXPECT_EQ(dump(u"select code, fullname, fullname_ind from price where id=13999"_s),
               QStringList(u"C13999|Товар номер 13999|ТОВАР НОМЕР 13999"_s));
+    // Every index holds every row, in memory and in the working file.
+    EXPECT_EQ(dump(u"PRAGMA integrity_check"_s), QStringList(u"ok"_s));
+    Database other;
+    TableStore(other).load(u"Price"_s, dir.file(u"Price.lst"_s));
+    Statement check = other.prepare(u"PRAGMA integrity_check"_s);
+    ASSERT_TRUE(check.step());
+    EXPECT_EQ(check.columnText(0), u"ok"_s);
     QStringList expected{QString()};
     for (int n = 0; n < count; n += 100)
         expected << QStringLiteral("(%1)").arg(n);

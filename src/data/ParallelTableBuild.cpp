@@ -1,0 +1,199 @@
+#include "data/ParallelTableBuild.h"
+
+#include <sqlite3.h>
+
+#include <atomic>
+#include <exception>
+#include <thread>
+
+#include "data/Database.h"
+#include "data/DatabaseError.h"
+#include "data/TableDef.h"
+
+namespace ParallelTableBuild {
+
+namespace {
+
+QString quoted(const QString &identifier)
+{
+    return QLatin1Char('"') + identifier + QLatin1Char('"');
+}
+
+// What one connection built.
+struct Half {
+    BtreeSplice::Image image;
+    QList<SchemaEntry> entries;
+    qint64 rows = -1;
+    qint64 lastRowId = -1;
+    std::exception_ptr failure;
+};
+
+void buildHalf(const TableDef &def, const QStringList &columns, RowFeed::Source &source,
+               const QStringList &indexSql, std::atomic<qsizetype> &nextIndex, bool withTriggers,
+               Half &half)
+{
+    try {
+        Database db;
+        db.exec(QStringLiteral("PRAGMA main.page_size=%1").arg(Database::kTablePageSize));
+        db.exec(def.createTableSql(QStringLiteral("main")));
+        {
+            const RowFeed feed(db, QStringLiteral("ferrow_build_rows"), columns, source);
+            QStringList names;
+            for (const QString &column : columns)
+                names << quoted(column);
+            db.exec(QStringLiteral("INSERT INTO main.%1 (%2) SELECT * FROM ferrow_build_rows")
+                        .arg(quoted(def.name), names.join(QStringLiteral(", "))));
+        }
+        // Both connections draw from one list, so neither waits long for the other at the end.
+        for (qsizetype k; (k = nextIndex.fetch_add(1)) < indexSql.size();)
+            db.exec(indexSql[k]);
+        if (withTriggers) {
+            for (const QString &sql : def.createTriggerSql(QStringLiteral("main")))
+                db.exec(sql);
+        }
+
+        Statement rows = db.prepare(
+            QStringLiteral("SELECT count(*), max(rowid) FROM main.%1").arg(quoted(def.name)));
+        rows.step();
+        half.rows = rows.columnInt64(0);
+        half.lastRowId = rows.columnInt64(1);
+        rows.reset();
+        Statement schema = db.prepare(
+            QStringLiteral("SELECT type, name, rootpage, sql FROM main.sqlite_master WHERE type IN "
+                           "('index', 'trigger') ORDER BY rowid"));
+        while (schema.step())
+            half.entries << SchemaEntry{schema.columnText(0), schema.columnText(1),
+                                        unsigned(schema.columnInt64(2)), schema.columnText(3)};
+        schema.reset();
+
+        sqlite3_int64 size = 0;
+        half.image.bytes.reset(sqlite3_serialize(db.handle(), "main", &size, 0));
+        if (!half.image.bytes)
+            throw DatabaseError(
+                QStringLiteral("The table %1 cannot be copied: out of memory").arg(def.name));
+        half.image.size = size_t(size);
+    } catch (...) {
+        half.failure = std::current_exception();
+    }
+}
+
+const SchemaEntry *findEntry(const QList<SchemaEntry> &entries, const QString &name)
+{
+    for (const SchemaEntry &e : entries) {
+        if (QString::compare(e.name, name, Qt::CaseInsensitive) == 0)
+            return &e;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+Built build(const TableDef &def, const QStringList &columns,
+            const std::function<std::unique_ptr<RowFeed::Source>()> &makeSource)
+{
+    const QStringList indexSql = def.createIndexSql(QStringLiteral("main"));
+    std::atomic<qsizetype> nextIndex{0};
+    const std::unique_ptr<RowFeed::Source> firstRows = makeSource();
+    const std::unique_ptr<RowFeed::Source> secondRows = makeSource();
+    Half first, second;
+    std::thread helper(
+        [&] { buildHalf(def, columns, *secondRows, indexSql, nextIndex, false, second); });
+    buildHalf(def, columns, *firstRows, indexSql, nextIndex, true, first);
+    helper.join();
+    if (first.failure)
+        std::rethrow_exception(first.failure);
+    if (second.failure)
+        std::rethrow_exception(second.failure);
+    // The index entries of the second connection point at its rows by row id.
+    if (first.rows != second.rows || first.lastRowId != second.lastRowId)
+        throw DatabaseError(
+            QStringLiteral("The two builds of the table %1 hold different rows").arg(def.name));
+
+    QList<BtreeSplice::Tree> moved;
+    for (const SchemaEntry &e : second.entries) {
+        if (e.type == QStringLiteral("index"))
+            moved << BtreeSplice::Tree{e.name, e.root, 0};
+    }
+    Built built;
+    built.image = BtreeSplice::appendIndexTrees(first.image, second.image, moved);
+    first.image = {};
+    second.image = {};
+
+    // Listed in the table's order, as a build on one connection lists them.
+    for (const IndexDef &index : def.indexes) {
+        if (index.primary && def.primaryIsRowKey)
+            continue;
+        SchemaEntry entry;
+        if (const SchemaEntry *own = findEntry(first.entries, index.name)) {
+            entry = *own;
+        } else if (const SchemaEntry *other = findEntry(second.entries, index.name)) {
+            entry = *other;
+            for (const BtreeSplice::Tree &tree : moved) {
+                if (tree.name == other->name)
+                    entry.root = tree.root;
+            }
+        } else {
+            throw DatabaseError(QStringLiteral("The index %1 was not built").arg(index.name));
+        }
+        built.schema << entry;
+    }
+    for (const SchemaEntry &e : first.entries) {
+        if (e.type == QStringLiteral("trigger"))
+            built.schema << e;
+    }
+    return built;
+}
+
+void install(Database &db, const QString &schema, const TableDef &def, Built built)
+{
+    const QByteArray schemaName = schema.toUtf8();
+    const sqlite3_int64 size = sqlite3_int64(built.image.size);
+    // The engine frees the bytes, whether it takes them or not.
+    const int rc =
+        sqlite3_deserialize(db.handle(), schemaName.constData(), built.image.bytes.release(), size,
+                            size, SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE);
+    if (rc != SQLITE_OK)
+        throw DatabaseError(QStringLiteral("The table %1 cannot be installed: %2")
+                                .arg(def.name, QString::fromUtf8(sqlite3_errstr(rc))));
+
+    // The engine's own way to change its schema table: entries rewritten while the schema
+    // is writable, then a new schema version, so that every connection reads it again.
+    db.exec(QStringLiteral("PRAGMA writable_schema=ON"));
+    try {
+        const QString master = quoted(schema) + QStringLiteral(".sqlite_master");
+        db.exec(QStringLiteral("DELETE FROM %1 WHERE type IN ('index', 'trigger')").arg(master));
+        Statement insert =
+            db.prepare(QStringLiteral("INSERT INTO %1 (type, name, tbl_name, rootpage, sql) "
+                                      "VALUES (?1, ?2, ?3, ?4, ?5)")
+                           .arg(master));
+        for (const SchemaEntry &e : built.schema) {
+            insert.bind(1, e.type).bind(2, e.name).bind(3, def.name);
+            insert.bind(4, qint64(e.root)).bind(5, e.sql);
+            insert.exec();
+            insert.reset();
+        }
+        Statement version =
+            db.prepare(QStringLiteral("PRAGMA %1.schema_version").arg(quoted(schema)));
+        version.step();
+        const qint64 next = version.columnInt64(0) + 1;
+        version.reset();
+        db.exec(QStringLiteral("PRAGMA %1.schema_version=%2").arg(quoted(schema)).arg(next));
+    } catch (...) {
+        db.exec(QStringLiteral("PRAGMA writable_schema=OFF"));
+        throw;
+    }
+    db.exec(QStringLiteral("PRAGMA writable_schema=OFF"));
+
+    Statement indexes =
+        db.prepare(QStringLiteral("SELECT count(*) FROM %1.sqlite_master WHERE type='index'")
+                       .arg(quoted(schema)));
+    indexes.step();
+    qsizetype expected = 0;
+    for (const SchemaEntry &e : built.schema)
+        expected += e.type == QStringLiteral("index") ? 1 : 0;
+    if (indexes.columnInt64(0) != expected)
+        throw DatabaseError(
+            QStringLiteral("The table %1 was installed without its indexes").arg(def.name));
+}
+
+} // namespace ParallelTableBuild

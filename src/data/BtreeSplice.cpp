@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "data/DatabaseError.h"
@@ -52,9 +53,9 @@ struct Geometry {
     unsigned pages = 0;
 };
 
-Geometry geometryOf(const Image &image)
+Geometry geometryOf(ImageView image)
 {
-    const unsigned char *h = image.bytes.get();
+    const unsigned char *h = image.bytes;
     if (image.size < 512 || !h || std::memcmp(h, "SQLite format 3", 16) != 0)
         fail(QStringLiteral("not a database image"));
     Geometry g;
@@ -71,8 +72,8 @@ Geometry geometryOf(const Image &image)
 // Copies the trees page by page, giving each page the next free number of the result.
 class TreeCopy {
 public:
-    TreeCopy(const Image &source, const Geometry &g, unsigned char *out, unsigned firstFree)
-        : m_source(source.bytes.get()), m_g(g), m_out(out), m_next(firstFree),
+    TreeCopy(ImageView source, const Geometry &g, unsigned char *out, unsigned firstFree)
+        : m_source(source.bytes), m_g(g), m_out(out), m_next(firstFree),
           m_taken(size_t(g.pages) + 1, false)
     {
         // Local payload limits of an index cell.
@@ -201,17 +202,17 @@ private:
 
 } // namespace
 
-unsigned pageCount(const Image &image)
+unsigned pageCount(ImageView image)
 {
-    return image.size >= 100 ? be32(image.bytes.get() + 28) : 0;
+    return image.size >= 100 ? be32(image.bytes + 28) : 0;
 }
 
-Image appendIndexTrees(const Image &target, const Image &source, QList<Tree> &trees)
+Image appendIndexTrees(ImageView target, ImageView source, QList<Tree> &trees)
 {
     const Geometry t = geometryOf(target);
     const Geometry s = geometryOf(source);
-    const unsigned char *th = target.bytes.get();
-    const unsigned char *sh = source.bytes.get();
+    const unsigned char *th = target.bytes;
+    const unsigned char *sh = source.bytes;
     if (t.pageSize != s.pageSize || th[20] != sh[20])
         fail(QStringLiteral("the page sizes differ"));
     if (be32(th + 56) != be32(sh + 56) || be32(th + 44) != be32(sh + 44))
@@ -223,11 +224,18 @@ Image appendIndexTrees(const Image &target, const Image &source, QList<Tree> &tr
     result.bytes.reset(static_cast<unsigned char *>(sqlite3_malloc64(capacity)));
     if (!result.bytes)
         fail(QStringLiteral("out of memory"));
-    std::memcpy(result.bytes.get(), th, target.size);
-
+    // The target's pages are copied on a second thread meanwhile: both copies are bound by
+    // memory, and fresh memory at that.
+    std::thread targetCopy([&] { std::memcpy(result.bytes.get(), th, target.size); });
     TreeCopy copy(source, s, result.bytes.get(), t.pages + 1);
-    for (Tree &tree : trees)
-        tree.root = copy.copyTree(tree.sourceRoot);
+    try {
+        for (Tree &tree : trees)
+            tree.root = copy.copyTree(tree.sourceRoot);
+    } catch (...) {
+        targetCopy.join();
+        throw;
+    }
+    targetCopy.join();
     const unsigned pages = copy.next() - 1;
     result.size = size_t(pages) * t.pageSize;
     if (auto *shrunk =

@@ -18,9 +18,16 @@ struct EngineFree {
 };
 using EngineBytes = std::unique_ptr<unsigned char[], EngineFree>;
 
+// Bytes of an image someone else keeps (a connection's in-memory database).
+struct ImageView {
+    const unsigned char *bytes = nullptr;
+    size_t size = 0;
+};
+
 struct Image {
     EngineBytes bytes;
     size_t size = 0;
+    ImageView view() const { return {bytes.get(), size}; }
 };
 
 // An index tree of the source image and the page its root got in the result.
@@ -35,9 +42,9 @@ struct Tree {
 // same page size, text encoding and file format; the trees are checked while they are read
 // (page types, cell offsets, page numbers, each page taken once), and anything amiss raises a
 // DatabaseError. The caller registers the trees in the result's schema table.
-Image appendIndexTrees(const Image &target, const Image &source, QList<Tree> &trees);
+Image appendIndexTrees(ImageView target, ImageView source, QList<Tree> &trees);
 
 // The page count the image's header states.
-unsigned pageCount(const Image &image);
+unsigned pageCount(ImageView image);
 
 } // namespace BtreeSplice

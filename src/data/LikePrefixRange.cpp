@@ -48,8 +48,7 @@ QString upperBound(const QString &prefix)
 
 SqlCondition withLikePrefixRanges(const SqlCondition &condition)
 {
-    static const QRegularExpression like(
-        QStringLiteral(R"re((("[^"]+"\.)?"([^"]+)") LIKE \?)re"));
+    static const QRegularExpression like(QStringLiteral(R"re((("[^"]+"\.)?"([^"]+)") LIKE \?)re"));
     SqlCondition result;
     int parameter = 0;
     int depth = 0;

@@ -19,9 +19,11 @@ QString quoted(const QString &identifier)
     return QLatin1Char('"') + identifier + QLatin1Char('"');
 }
 
-// What one connection built.
+// What one connection built; its database stays open until its pages are copied.
 struct Half {
-    BtreeSplice::Image image;
+    std::unique_ptr<Database> db;
+    BtreeSplice::ImageView image;
+    BtreeSplice::Image copy; // when the engine could not lend its own bytes
     QList<SchemaEntry> entries;
     qint64 rows = -1;
     qint64 lastRowId = -1;
@@ -33,15 +35,21 @@ void buildHalf(const TableDef &def, const QStringList &columns, RowFeed::Source 
                Half &half)
 {
     try {
-        Database db;
+        half.db = std::make_unique<Database>();
+        Database &db = *half.db;
+        // An in-memory database kept in one block, whose bytes the engine lends as they are.
+        sqlite3_deserialize(db.handle(), "main", nullptr, 0, 0,
+                            SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE);
         db.exec(QStringLiteral("PRAGMA main.page_size=%1").arg(Database::kTablePageSize));
         db.exec(def.createTableSql(QStringLiteral("main")));
         {
             const RowFeed feed(db, QStringLiteral("ferrow_build_rows"), columns, source);
             QStringList names;
-            for (const QString &column : columns)
-                names << quoted(column);
-            db.exec(QStringLiteral("INSERT INTO main.%1 (%2) SELECT * FROM ferrow_build_rows")
+            for (const QString &column : columns) {
+                if (def.field(column))
+                    names << quoted(column);
+            }
+            db.exec(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM ferrow_build_rows")
                         .arg(quoted(def.name), names.join(QStringLiteral(", "))));
         }
         // Both connections draw from one list, so neither waits long for the other at the end.
@@ -67,10 +75,14 @@ void buildHalf(const TableDef &def, const QStringList &columns, RowFeed::Source 
         schema.reset();
 
         sqlite3_int64 size = 0;
-        half.image.bytes.reset(sqlite3_serialize(db.handle(), "main", &size, 0));
-        if (!half.image.bytes)
-            throw DatabaseError(
-                QStringLiteral("The table %1 cannot be copied: out of memory").arg(def.name));
+        half.image.bytes = sqlite3_serialize(db.handle(), "main", &size, SQLITE_SERIALIZE_NOCOPY);
+        if (!half.image.bytes) {
+            half.copy.bytes.reset(sqlite3_serialize(db.handle(), "main", &size, 0));
+            if (!half.copy.bytes)
+                throw DatabaseError(
+                    QStringLiteral("The table %1 cannot be copied: out of memory").arg(def.name));
+            half.image.bytes = half.copy.bytes.get();
+        }
         half.image.size = size_t(size);
     } catch (...) {
         half.failure = std::current_exception();
@@ -86,6 +98,22 @@ const SchemaEntry *findEntry(const QList<SchemaEntry> &entries, const QString &n
     return nullptr;
 }
 
+// The table with only the fields its indexes hold (and its row key): an index's entries are
+// the same as over the whole table, and the rows go in and are read much faster.
+TableDef indexedFieldsOnly(const TableDef &def)
+{
+    TableDef narrow = def;
+    narrow.fields.clear();
+    for (const FieldDef &f : def.fields) {
+        bool indexed = false;
+        for (const IndexDef &index : def.indexes)
+            indexed = indexed || index.fields.contains(f.name, Qt::CaseInsensitive);
+        if (indexed)
+            narrow.fields << f;
+    }
+    return narrow;
+}
+
 } // namespace
 
 Built build(const TableDef &def, const QStringList &columns,
@@ -96,8 +124,9 @@ Built build(const TableDef &def, const QStringList &columns,
     const std::unique_ptr<RowFeed::Source> firstRows = makeSource();
     const std::unique_ptr<RowFeed::Source> secondRows = makeSource();
     Half first, second;
+    const TableDef narrow = indexedFieldsOnly(def);
     std::thread helper(
-        [&] { buildHalf(def, columns, *secondRows, indexSql, nextIndex, false, second); });
+        [&] { buildHalf(narrow, columns, *secondRows, indexSql, nextIndex, false, second); });
     buildHalf(def, columns, *firstRows, indexSql, nextIndex, true, first);
     helper.join();
     if (first.failure)
@@ -116,8 +145,11 @@ Built build(const TableDef &def, const QStringList &columns,
     }
     Built built;
     built.image = BtreeSplice::appendIndexTrees(first.image, second.image, moved);
-    first.image = {};
-    second.image = {};
+    for (Half *half : {&first, &second}) {
+        half->image = {};
+        half->copy = {};
+        half->db.reset();
+    }
 
     // Listed in the table's order, as a build on one connection lists them.
     for (const IndexDef &index : def.indexes) {

@@ -72,6 +72,23 @@ void flushToDisk(const QString &path)
 #endif
 }
 
+void writeImageFile(const unsigned char *image, qint64 size, const QString &filePath)
+{
+    QFile file(filePath);
+    bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+                   file.write(reinterpret_cast<const char *>(image), size) == size && file.flush();
+#ifdef Q_OS_UNIX
+    written = written && ::fsync(file.handle()) == 0;
+#endif
+    const QString error = file.errorString();
+    file.close();
+    if (!written) {
+        WorkingFile::removeQuietly(filePath);
+        throw WorkingFileError(
+            QStringLiteral("The working file %1 cannot be written: %2").arg(filePath, error));
+    }
+}
+
 } // namespace
 
 TableStore::TableStore(Database &db) : m_db(db) {}
@@ -145,6 +162,15 @@ int TableStore::rowCount(const QString &table)
 void TableStore::writeSchemaFile(const QString &schema, const QString &filePath)
 {
     WorkingFile::removeQuietly(filePath);
+    // A schema kept as one block of memory (a table built apart and handed over whole) is its
+    // file already: written at once, much faster than a copy page by page.
+    sqlite3_int64 size = 0;
+    const QByteArray schemaName = schema.toUtf8();
+    if (const unsigned char *image = sqlite3_serialize(m_db.handle(), schemaName.constData(), &size,
+                                                       SQLITE_SERIALIZE_NOCOPY)) {
+        writeImageFile(image, size, filePath);
+        return;
+    }
     try {
         FileConnection file(filePath, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
         // The file is temporary until renamed, so it needs no journal of its own.

@@ -166,8 +166,8 @@ TEST_F(SpliceTest, IndexTreesWithOverflowChainsMoveWhole)
     QList<BtreeSplice::Tree> trees = movedTrees();
     const BtreeSplice::Image target = imageOf(first);
     ParallelTableBuild::Built built;
-    built.image = BtreeSplice::appendIndexTrees(target, imageOf(second), trees);
-    EXPECT_EQ(BtreeSplice::pageCount(built.image), built.image.size / 1024);
+    built.image = BtreeSplice::appendIndexTrees(target.view(), imageOf(second).view(), trees);
+    EXPECT_EQ(BtreeSplice::pageCount(built.image.view()), built.image.size / 1024);
     EXPECT_GT(built.image.size, target.size);
     built.schema << ParallelTableBuild::SchemaEntry{u"index"_s, u"t_id"_s, rootOf(first, u"t_id"_s),
                                                     u"CREATE INDEX t_id ON t (id)"_s};
@@ -191,7 +191,7 @@ TEST_F(SpliceTest, IndexTreesWithOverflowChainsMoveWhole)
 TEST_F(SpliceTest, DamagedTreesAreRefused)
 {
     const unsigned root = rootOf(second, u"t_txt"_s);
-    const unsigned pages = BtreeSplice::pageCount(imageOf(second));
+    const unsigned pages = BtreeSplice::pageCount(imageOf(second).view());
     const auto at = [](BtreeSplice::Image &image, unsigned page, unsigned offset) {
         return image.bytes.get() + size_t(page - 1) * 1024 + offset;
     };
@@ -224,7 +224,8 @@ TEST_F(SpliceTest, DamagedTreesAreRefused)
         BtreeSplice::Image source = imageOf(second);
         c.damage(source);
         QList<BtreeSplice::Tree> trees = movedTrees();
-        EXPECT_THROW(BtreeSplice::appendIndexTrees(imageOf(first), source, trees), DatabaseError);
+        EXPECT_THROW(BtreeSplice::appendIndexTrees(imageOf(first).view(), source.view(), trees),
+                     DatabaseError);
     }
 }
 

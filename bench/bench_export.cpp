@@ -12,7 +12,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -72,19 +71,35 @@ double exportMilliseconds(int lines, int repeats, const QString &folder)
     return best;
 }
 
-// python3-xlwt doing the same, timed inside the script (interpreter start not counted).
+// python3-xlwt doing the same, timed inside the script (interpreter start not counted). Started
+// through popen rather than QProcess: after a QProcess child (Qt 6.4), every later export in
+// this process ran 30-45 % slower, whatever the child was (/bin/true too), and a child of
+// popen or system() leaves no such trace; the export itself has nothing to do with it.
 double xlwtMilliseconds(int lines, int repeats, const QString &folder)
 {
     const QString script = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + u"/xlwt_order.py"_s;
-    QProcess python;
-    python.start(u"/usr/bin/python3"_s,
-                 {script, QString::number(lines), folder + u"/xlwt_%1.xls"_s.arg(lines),
-                  QString::number(repeats)});
-    if (!python.waitForFinished(600000) || python.exitCode() != 0) {
-        std::fprintf(stderr, "xlwt failed: %s\n", python.readAllStandardError().constData());
+    const auto quoted = [](const QString &path) {
+        QString q = path;
+        q.replace(u"'"_s, u"'\\''"_s);
+        return u"'"_s + q + u"'"_s;
+    };
+    const QByteArray command = (u"/usr/bin/python3 %1 %2 %3 %4"_s.arg(quoted(script))
+                                    .arg(lines)
+                                    .arg(quoted(folder + u"/xlwt_%1.xls"_s.arg(lines)))
+                                    .arg(repeats))
+                                   .toLocal8Bit();
+    FILE *python = ::popen(command.constData(), "r");
+    if (!python)
+        return -1;
+    QByteArray output;
+    char chunk[256];
+    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, python)) > 0;)
+        output.append(chunk, qsizetype(n));
+    if (::pclose(python) != 0) {
+        std::fprintf(stderr, "xlwt failed\n");
         return -1;
     }
-    return python.readAllStandardOutput().trimmed().toDouble() * 1000;
+    return output.trimmed().toDouble() * 1000;
 }
 
 void BM_ExportOrder(benchmark::State &state)

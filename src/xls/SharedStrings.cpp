@@ -51,8 +51,6 @@ Digest digestOf(const QChar *chars, qsizetype size)
 
 } // namespace
 
-SharedStrings::SharedStrings() : m_slots(64, 0) {}
-
 quint32 SharedStrings::add(QStringView text)
 {
     // Cells are often emptied; the empty text is kept once.
@@ -64,75 +62,86 @@ quint32 SharedStrings::add(QStringView text)
         std::memcmp(entry(recent.index).data(), text.data(), size_t(text.size()) * 2) == 0)
         return recent.index;
     const Digest digest = digestOf(text.data(), text.size());
+    // A text met lately (a unit, a group, an article on many lines) is found here while its
+    // characters are at hand; the rest are matched up by resolve().
+    quint64 &seen = m_seen[digest.hash % kSeen];
+    if (seen != 0 && quint32(seen >> 32) == digest.hash && entry(quint32(seen) - 1) == text) {
+        recent = Recent{text.data(), quint32(seen) - 1};
+        return recent.index;
+    }
     m_entries.emplace_back(
         Entry{keep(text), quint32(text.size()), digest.oneByte ? 1u : 0u, digest.hash});
     const quint32 index = quint32(m_entries.size() - 1);
     if (text.isEmpty())
         m_emptyIndex = index;
     recent = Recent{text.data(), index};
-    if (m_entries.size() - m_canonical.size() >= kBatch)
-        resolve();
+    seen = (quint64(digest.hash) << 32) | (quint64(index) + 1);
     return index;
 }
 
 void SharedStrings::resolve()
 {
-    const size_t first = m_canonical.size(), end = m_entries.size();
-    if (first == end)
+    const size_t count = m_entries.size();
+    if (m_canonical.size() == count)
         return;
-    if ((m_slotsUsed + (end - first)) * 2 > m_slots.size())
-        grow();
-    const size_t mask = m_slots.size() - 1;
-    for (size_t i = first; i < end; ++i)
-        __builtin_prefetch(&m_slots[m_entries[i].hash & mask]);
-    m_canonical.resize(end);
-    for (size_t i = first; i < end; ++i) {
-        const Entry &e = m_entries[i];
-        const QStringView text(e.chars, qsizetype(e.size));
-        size_t slot = e.hash & mask;
-        quint32 found = kNone;
-        for (; m_slots[slot] != 0; slot = (slot + 1) & mask) {
-            const quint64 packed = m_slots[slot];
-            if (quint32(packed >> 32) == e.hash && entry(quint32(packed) - 1) == text) {
-                found = quint32(packed) - 1;
-                break;
+    // Entries added since the last call may equal any earlier one: all are worked out again.
+    m_canonical.resize(count);
+
+    // The entries are first sorted by the top bits of their hash into parts small enough that
+    // a part's look-up table stays in the processor's cache; one table over all of them would
+    // miss the cache at almost every look-up in a large workbook. Each part keeps the entries
+    // in order, so the first of equal texts is the one seen first.
+    int bits = 0;
+    while ((count >> bits) > kPartEntries && bits < 16)
+        ++bits;
+    const auto partOf = [bits](quint32 hash) { return bits == 0 ? 0u : hash >> (32 - bits); };
+    std::vector<quint32> partStart((size_t(1) << bits) + 1, 0);
+    for (size_t i = 0; i < count; ++i)
+        ++partStart[partOf(m_entries[i].hash) + 1];
+    for (size_t p = 1; p < partStart.size(); ++p)
+        partStart[p] += partStart[p - 1];
+    // (hash, entry) pairs by part; a part's look-ups then read no entry but equal-hash ones.
+    std::vector<quint64> byPart(count);
+    {
+        std::vector<quint32> next(partStart.begin(), partStart.end() - 1);
+        for (size_t i = 0; i < count; ++i) {
+            const quint32 hash = m_entries[i].hash;
+            byPart[next[partOf(hash)]++] = (quint64(hash) << 32) | quint32(i);
+        }
+    }
+
+    std::vector<quint64> table; // hash in the high half, entry + 1 in the low half; 0 is free
+    for (size_t p = 0; p + 1 < partStart.size(); ++p) {
+        const size_t first = partStart[p], end = partStart[p + 1];
+        size_t slotCount = 16;
+        while (slotCount < (end - first) * 2)
+            slotCount *= 2;
+        table.assign(slotCount, 0);
+        const size_t mask = slotCount - 1;
+        for (size_t k = first; k < end; ++k) {
+            const quint32 hash = quint32(byPart[k] >> 32);
+            const quint32 index = quint32(byPart[k]);
+            size_t slot = hash & mask;
+            quint32 found = kNone;
+            for (; table[slot] != 0; slot = (slot + 1) & mask) {
+                const quint64 packed = table[slot];
+                if (quint32(packed >> 32) == hash && entry(quint32(packed) - 1) == entry(index)) {
+                    found = quint32(packed) - 1;
+                    break;
+                }
             }
+            if (found == kNone) {
+                found = index;
+                table[slot] = (quint64(hash) << 32) | (quint64(index) + 1);
+            }
+            m_canonical[index] = found;
         }
-        if (found == kNone) {
-            found = quint32(i);
-            m_slots[slot] = (quint64(e.hash) << 32) | (found + 1);
-            ++m_slotsUsed;
-        }
-        m_canonical[i] = found;
     }
 }
 
 void SharedStrings::reserve(size_t texts)
 {
     m_canonical.reserve(m_entries.size() + texts);
-    growTo(m_slotsUsed + (m_entries.size() - m_canonical.size()) + texts);
-}
-
-void SharedStrings::grow()
-{
-    growTo(m_slotsUsed + (m_entries.size() - m_canonical.size()));
-}
-
-void SharedStrings::growTo(size_t wanted)
-{
-    size_t slotCount = m_slots.size();
-    while (slotCount < wanted * 2)
-        slotCount *= 2;
-    if (slotCount == m_slots.size())
-        return;
-    // Taking the old slots in order places each entry near where the previous one went (a
-    // slot's hash picks the same or a neighbouring stretch of the larger table), so the new
-    // table is written front to back rather than all over, and no entry is read.
-    std::vector<quint64> old(slotCount, 0);
-    old.swap(m_slots);
-    for (const quint64 packed : old)
-        if (packed != 0)
-            place(quint32(packed >> 32), quint32(packed) - 1);
 }
 
 const char16_t *SharedStrings::keep(QStringView text)
@@ -155,15 +164,6 @@ const char16_t *SharedStrings::keep(QStringView text)
     m_free += n;
     m_freeChars -= n;
     return at;
-}
-
-void SharedStrings::place(quint32 hash, quint32 index)
-{
-    const size_t mask = m_slots.size() - 1;
-    size_t slot = hash & mask;
-    while (m_slots[slot] != 0)
-        slot = (slot + 1) & mask;
-    m_slots[slot] = (quint64(hash) << 32) | (index + 1);
 }
 
 void SharedStrings::write(BiffStream &out, const std::vector<quint32> &entries) const

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringView>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -13,21 +14,22 @@ class BiffStream;
 // The workbook's texts; cells refer to their text by entry index. Every text given is kept as
 // an entry of its own at once, with its characters copied into large blocks, so the list
 // holds no reference to the caller's strings and costs nothing to free. Which entries hold
-// equal texts is worked out in batches: a batch looks up all its hash slots together, so
-// their cache misses overlap instead of stalling one text after the other. Equal texts share
-// one entry in the file (their canonical entry, the first of them). An entry is written in
+// equal texts is worked out once, before the file is written, part by part of the hash
+// range (see resolve()), so the time stays in proportion to the number of texts however many
+// there are. Equal texts share one entry in the file (their canonical entry, the first of
+// them). An entry is written in
 // one-byte form (flags 0) when every UTF-16 unit is at most 0xFF, else as UTF-16 (flags 1).
 class SharedStrings {
 public:
     static constexpr quint32 kNone = 0xFFFFFFFF;
 
-    SharedStrings();
+    SharedStrings() = default;
     SharedStrings(const SharedStrings &) = delete;
     SharedStrings &operator=(const SharedStrings &) = delete;
 
     // The entry of that text.
     quint32 add(QStringView text);
-    // Room for that many more texts without the look-up table growing on the way.
+    // Room for that many more texts.
     void reserve(size_t texts);
     // Entries given out so far, equal texts counted apart.
     quint32 count() const { return quint32(m_entries.size()); }
@@ -44,7 +46,7 @@ public:
         return 3 + quint64(e.size) * (e.oneByte ? 1 : 2);
     }
 
-    // Works out the equal texts still pending; canonical() needs it first.
+    // Works out which entries hold equal texts; canonical() needs it after texts were added.
     void resolve();
     // The first entry whose text equals that entry's.
     quint32 canonical(quint32 index) const { return m_canonical[index]; }
@@ -61,12 +63,11 @@ private:
         quint32 hash;
     };
     static constexpr size_t kBlockChars = 32 * 1024;
-    static constexpr size_t kBatch = 32;
+    // Entries per part of the hash range when equal texts are worked out: the part's table
+    // (16 bytes an entry) then stays within the processor's second-level cache.
+    static constexpr size_t kPartEntries = 8192;
 
     const char16_t *keep(QStringView text);
-    void grow();
-    void place(quint32 hash, quint32 index);
-    void growTo(size_t wanted);
 
     // The entries of the texts added last from a few caller strings, by the strings' address:
     // a cell text given from the same string as before (a unit, a blank) skips the hashing.
@@ -77,6 +78,10 @@ private:
     };
     static constexpr size_t kRecent = 8;
     Recent m_recent[kRecent];
+    // The last entry added for each of a few thousand hash values: the hash in the high half,
+    // the entry + 1 in the low half (0: none). Small enough to stay in the processor's cache.
+    static constexpr size_t kSeen = 4096;
+    std::array<quint64, kSeen> m_seen{};
 
     quint32 m_emptyIndex = kNone;
     StableList<Entry> m_entries;
@@ -86,8 +91,4 @@ private:
     std::vector<std::unique_ptr<char16_t[]>> m_longTexts; // each longer than a block
     char16_t *m_free = nullptr;
     size_t m_freeChars = 0;
-    // Canonical entries only: the entry's hash in the high half (so most mismatches never
-    // touch the entry), the entry index + 1 in the low half; 0 is a free slot.
-    std::vector<quint64> m_slots;
-    size_t m_slotsUsed = 0;
 };

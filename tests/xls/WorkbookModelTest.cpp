@@ -1,9 +1,11 @@
 #include "ReadBack.h"
 #include "xls/Palette.h"
+#include "xls/SharedStrings.h"
 #include "xls/XLSError.h"
 #include "xls/XLSFile.h"
 
 #include <gtest/gtest.h>
+#include <set>
 
 using namespace Qt::StringLiterals;
 
@@ -257,4 +259,33 @@ TEST(WorkbookModel, RepeatedTextsAndFormatsGiveWhatTheLongWayGives)
     formatted.FormatIndex(money);
     EXPECT_TRUE(formatted.isStored());
     EXPECT_EQ(formatted.xfIndex(), plain.xfIndex());
+}
+
+// Far more distinct texts than the look-up of recent texts holds, each given again much later
+// from a string of its own: every repeat still ends up on the first entry of its text.
+TEST(SharedStringList, EqualTextsFarApartShareTheFirstEntry)
+{
+    SharedStrings texts;
+    const int count = 30000;
+    std::vector<quint32> first, again;
+    for (int i = 0; i < count; ++i)
+        first.push_back(texts.add(u"Товар %1"_s.arg(i)));
+    for (int i = count - 1; i >= 0; --i)
+        again.push_back(texts.add(u"Товар %1"_s.arg(i)));
+    texts.resolve();
+    std::set<quint32> canonicals;
+    for (int i = 0; i < count; ++i) {
+        ASSERT_EQ(texts.canonical(first[size_t(i)]), first[size_t(i)]) << i;
+        ASSERT_EQ(texts.canonical(again[size_t(count - 1 - i)]), first[size_t(i)]) << i;
+        canonicals.insert(texts.canonical(first[size_t(i)]));
+    }
+    EXPECT_EQ(canonicals.size(), size_t(count));
+
+    // Texts added after a resolve are matched with the earlier ones too.
+    const quint32 late = texts.add(u"Товар 17"_s);
+    const quint32 fresh = texts.add(u"Новый"_s);
+    texts.resolve();
+    EXPECT_EQ(texts.canonical(late), first[17]);
+    EXPECT_EQ(texts.canonical(fresh), fresh);
+    EXPECT_EQ(texts.entry(texts.canonical(late)), u"Товар 17"_s);
 }

@@ -12,20 +12,34 @@ struct Digest {
     bool oneByte;
 };
 
-// One pass over the text's UTF-16 units, eight bytes at a time: a multiply-xorshift hash and
-// whether every unit fits in one byte.
+// One pass over the text's UTF-16 units, sixteen bytes at a time in two independent lanes (so
+// the multiplications overlap): a multiply-xorshift hash and whether every unit fits in one
+// byte.
 Digest digestOf(const QChar *chars, qsizetype size)
 {
     const unsigned char *bytes = reinterpret_cast<const unsigned char *>(chars);
     size_t left = size_t(size) * 2;
     quint64 hash = 0x9E3779B97F4A7C15ull ^ left;
+    quint64 other = 0xD6E8FEB86659FD93ull;
     quint64 highBytes = 0;
-    for (; left >= 8; left -= 8, bytes += 8) {
+    for (; left >= 16; left -= 16, bytes += 16) {
+        quint64 word, next;
+        std::memcpy(&word, bytes, 8);
+        std::memcpy(&next, bytes + 8, 8);
+        highBytes |= word | next;
+        hash = (hash ^ word) * 0xBF58476D1CE4E5B9ull;
+        hash ^= hash >> 31;
+        other = (other ^ next) * 0x94D049BB133111EBull;
+        other ^= other >> 29;
+    }
+    if (left >= 8) {
         quint64 word;
         std::memcpy(&word, bytes, 8);
         highBytes |= word;
         hash = (hash ^ word) * 0xBF58476D1CE4E5B9ull;
         hash ^= hash >> 31;
+        left -= 8;
+        bytes += 8;
     }
     if (left > 0) {
         // 2, 4 or 6 bytes are left, read in two loads rather than byte by byte.
@@ -41,8 +55,9 @@ Digest digestOf(const QChar *chars, qsizetype size)
             word |= quint64(two) << ((left & 4) * 8);
         }
         highBytes |= word;
-        hash = (hash ^ word) * 0xBF58476D1CE4E5B9ull;
+        other = (other ^ word) * 0xBF58476D1CE4E5B9ull;
     }
+    hash ^= (other << 32) | (other >> 32);
     hash = (hash ^ (hash >> 29)) * 0x94D049BB133111EBull;
     hash ^= hash >> 32;
     // Little-endian units: the high byte of each is the odd byte.
@@ -65,12 +80,12 @@ quint32 SharedStrings::add(QStringView text)
     // A text met lately (a unit, a group, an article on many lines) is found here while its
     // characters are at hand; the rest are matched up by resolve().
     quint64 &seen = m_seen[digest.hash % kSeen];
-    if (seen != 0 && quint32(seen >> 32) == digest.hash && entry(quint32(seen) - 1) == text) {
+    if (seen != 0 && quint32(seen >> 32) == digest.hash && sameText(quint32(seen) - 1, text)) {
         recent = Recent{text.data(), quint32(seen) - 1};
         return recent.index;
     }
-    m_entries.emplace_back(
-        Entry{keep(text), quint32(text.size()), digest.oneByte ? 1u : 0u, digest.hash});
+    m_entries.emplace_back(Entry{keep(text), quint32(text.size()), digest.oneByte ? 1u : 0u});
+    m_hashes.push_back(digest.hash);
     const quint32 index = quint32(m_entries.size() - 1);
     if (text.isEmpty())
         m_emptyIndex = index;
@@ -97,15 +112,18 @@ void SharedStrings::resolve()
     const auto partOf = [bits](quint32 hash) { return bits == 0 ? 0u : hash >> (32 - bits); };
     std::vector<quint32> partStart((size_t(1) << bits) + 1, 0);
     for (size_t i = 0; i < count; ++i)
-        ++partStart[partOf(m_entries[i].hash) + 1];
+        ++partStart[partOf(m_hashes[i]) + 1];
     for (size_t p = 1; p < partStart.size(); ++p)
         partStart[p] += partStart[p - 1];
     // (hash, entry) pairs by part; a part's look-ups then read no entry but equal-hash ones.
     std::vector<quint64> byPart(count);
-    {
+    if (bits == 0) {
+        for (size_t i = 0; i < count; ++i)
+            byPart[i] = (quint64(m_hashes[i]) << 32) | quint32(i);
+    } else {
         std::vector<quint32> next(partStart.begin(), partStart.end() - 1);
         for (size_t i = 0; i < count; ++i) {
-            const quint32 hash = m_entries[i].hash;
+            const quint32 hash = m_hashes[i];
             byPart[next[partOf(hash)]++] = (quint64(hash) << 32) | quint32(i);
         }
     }
@@ -125,7 +143,7 @@ void SharedStrings::resolve()
             quint32 found = kNone;
             for (; table[slot] != 0; slot = (slot + 1) & mask) {
                 const quint64 packed = table[slot];
-                if (quint32(packed >> 32) == hash && entry(quint32(packed) - 1) == entry(index)) {
+                if (quint32(packed >> 32) == hash && sameText(quint32(packed) - 1, entry(index))) {
                     found = quint32(packed) - 1;
                     break;
                 }
@@ -142,6 +160,7 @@ void SharedStrings::resolve()
 void SharedStrings::reserve(size_t texts)
 {
     m_canonical.reserve(m_entries.size() + texts);
+    m_hashes.reserve(m_entries.size() + texts);
 }
 
 const char16_t *SharedStrings::keep(QStringView text)

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringView>
 #include <array>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -60,14 +61,19 @@ private:
         const char16_t *chars;
         quint32 size : 31;
         quint32 oneByte : 1;
-        quint32 hash;
     };
     static constexpr size_t kBlockChars = 32 * 1024;
     // Entries per part of the hash range when equal texts are worked out: the part's table
     // (16 bytes an entry) then stays within the processor's second-level cache.
-    static constexpr size_t kPartEntries = 8192;
+    static constexpr size_t kPartEntries = 32768;
 
     const char16_t *keep(QStringView text);
+    bool sameText(quint32 index, QStringView text) const
+    {
+        const Entry &e = m_entries[index];
+        return e.size == size_t(text.size()) &&
+               std::memcmp(e.chars, text.data(), size_t(text.size()) * 2) == 0;
+    }
 
     // The entries of the texts added last from a few caller strings, by the strings' address:
     // a cell text given from the same string as before (a unit, a blank) skips the hashing.
@@ -85,6 +91,7 @@ private:
 
     quint32 m_emptyIndex = kNone;
     StableList<Entry> m_entries;
+    std::vector<quint32> m_hashes;    // of each entry, apart: resolve() reads nothing else
     std::vector<quint32> m_canonical; // for the entries resolved so far
     static constexpr size_t kBlockBytes = kBlockChars * sizeof(char16_t);
     std::vector<std::unique_ptr<void, BlockPool::Return<kBlockBytes>>> m_blocks;

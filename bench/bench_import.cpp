@@ -2,11 +2,11 @@
 // sqlite3 shell importing the same files into tables with the same indexes and saving them.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include "BenchSupport.h"
@@ -62,17 +62,18 @@ QString shellScript(const QString &folder)
     return script;
 }
 
+// Started through popen rather than QProcess: after a QProcess child (Qt 6.4) the work of this
+// process ran markedly slower, whatever the child was.
 double shellMilliseconds(const QString &folder)
 {
     QFile::remove(folder + QStringLiteral("shell.db"));
-    QProcess shell;
+    const QByteArray script = shellScript(folder).toUtf8();
     return BenchSupport::millisecondsOf([&] {
-        shell.start(QStringLiteral("sqlite3"),
-                    {QStringLiteral("-batch"), QStringLiteral(":memory:")});
-        shell.waitForStarted();
-        shell.write(shellScript(folder).toUtf8());
-        shell.closeWriteChannel();
-        shell.waitForFinished(-1);
+        FILE *shell = ::popen("sqlite3 -batch :memory:", "w");
+        if (!shell)
+            return;
+        std::fwrite(script.constData(), 1, size_t(script.size()), shell);
+        ::pclose(shell);
     });
 }
 
@@ -100,9 +101,13 @@ int main(int argc, char **argv)
         QTemporaryDir dir;
         const QString folder = BenchSupport::folderOf(dir);
         writeCatalog(folder);
-        const double ours = BenchSupport::bestMillisecondsOf(3, [&] { importOnce(folder); });
-        double shell = shellMilliseconds(folder);
-        shell = std::min(shell, shellMilliseconds(folder));
+        // Ours and the shell's runs take turns, so that a slow spell of the machine (it is
+        // shared) weighs on both sides alike; each side's best run counts.
+        double ours = 1e300, shell = 1e300;
+        for (int round = 0; round < 3; ++round) {
+            ours = std::min(ours, BenchSupport::millisecondsOf([&] { importOnce(folder); }));
+            shell = std::min(shell, shellMilliseconds(folder));
+        }
         BenchSupport::printFigure(QStringLiteral("import_100k"), ours, QStringLiteral("ms"),
                                   QStringLiteral("sqlite3_import_100k"), shell);
         return 0;

@@ -116,8 +116,8 @@ TableDef indexedFieldsOnly(const TableDef &def)
 
 } // namespace
 
-Built build(const TableDef &def, const QStringList &columns,
-            const std::function<std::unique_ptr<RowFeed::Source>()> &makeSource)
+std::unique_ptr<Database> build(const TableDef &def, const QStringList &columns,
+                                const std::function<std::unique_ptr<RowFeed::Source>()> &makeSource)
 {
     const QStringList indexSql = def.createIndexSql(QStringLiteral("main"));
     std::atomic<qsizetype> nextIndex{0};
@@ -143,8 +143,7 @@ Built build(const TableDef &def, const QStringList &columns,
         if (e.type == QStringLiteral("index"))
             moved << BtreeSplice::Tree{e.name, e.root, 0};
     }
-    Built built;
-    built.image = BtreeSplice::appendIndexTrees(first.image, second.image, moved);
+    BtreeSplice::Image image = BtreeSplice::appendIndexTrees(first.image, second.image, moved);
     for (Half *half : {&first, &second}) {
         half->image = {};
         half->copy = {};
@@ -152,6 +151,7 @@ Built build(const TableDef &def, const QStringList &columns,
     }
 
     // Listed in the table's order, as a build on one connection lists them.
+    QList<SchemaEntry> schema;
     for (const IndexDef &index : def.indexes) {
         if (index.primary && def.primaryIsRowKey)
             continue;
@@ -167,65 +167,72 @@ Built build(const TableDef &def, const QStringList &columns,
         } else {
             throw DatabaseError(QStringLiteral("The index %1 was not built").arg(index.name));
         }
-        built.schema << entry;
+        schema << entry;
     }
     for (const SchemaEntry &e : first.entries) {
         if (e.type == QStringLiteral("trigger"))
-            built.schema << e;
+            schema << e;
     }
-    return built;
+    return open(std::move(image), def.name, schema);
 }
 
-void install(Database &db, const QString &schema, const TableDef &def, Built built)
+QByteArrayView imageOf(const Database &built)
 {
-    const QByteArray schemaName = schema.toUtf8();
-    const sqlite3_int64 size = sqlite3_int64(built.image.size);
+    sqlite3_int64 size = 0;
+    const unsigned char *bytes =
+        sqlite3_serialize(built.handle(), "main", &size, SQLITE_SERIALIZE_NOCOPY);
+    return QByteArrayView(reinterpret_cast<const char *>(bytes), bytes ? qsizetype(size) : 0);
+}
+
+std::unique_ptr<Database> open(BtreeSplice::Image image, const QString &table,
+                               const QList<SchemaEntry> &schema)
+{
+    auto db = std::make_unique<Database>();
+    const sqlite3_int64 size = sqlite3_int64(image.size);
     // The engine frees the bytes, whether it takes them or not.
     const int rc =
-        sqlite3_deserialize(db.handle(), schemaName.constData(), built.image.bytes.release(), size,
-                            size, SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE);
+        sqlite3_deserialize(db->handle(), "main", image.bytes.release(), size, size,
+                            SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE);
     if (rc != SQLITE_OK)
-        throw DatabaseError(QStringLiteral("The table %1 cannot be installed: %2")
-                                .arg(def.name, QString::fromUtf8(sqlite3_errstr(rc))));
+        throw DatabaseError(QStringLiteral("The table %1 cannot be opened: %2")
+                                .arg(table, QString::fromUtf8(sqlite3_errstr(rc))));
 
     // The engine's own way to change its schema table: entries rewritten while the schema
-    // is writable, then a new schema version, so that every connection reads it again.
-    db.exec(QStringLiteral("PRAGMA writable_schema=ON"));
+    // is writable, then a new schema version, so that it is read again.
+    db->exec(QStringLiteral("PRAGMA writable_schema=ON"));
     try {
-        const QString master = quoted(schema) + QStringLiteral(".sqlite_master");
-        db.exec(QStringLiteral("DELETE FROM %1 WHERE type IN ('index', 'trigger')").arg(master));
-        Statement insert =
-            db.prepare(QStringLiteral("INSERT INTO %1 (type, name, tbl_name, rootpage, sql) "
-                                      "VALUES (?1, ?2, ?3, ?4, ?5)")
-                           .arg(master));
-        for (const SchemaEntry &e : built.schema) {
-            insert.bind(1, e.type).bind(2, e.name).bind(3, def.name);
+        db->exec(
+            QStringLiteral("DELETE FROM main.sqlite_master WHERE type IN ('index', 'trigger')"));
+        Statement insert = db->prepare(
+            QStringLiteral("INSERT INTO main.sqlite_master (type, name, tbl_name, rootpage, sql) "
+                           "VALUES (?1, ?2, ?3, ?4, ?5)"));
+        for (const SchemaEntry &e : schema) {
+            insert.bind(1, e.type).bind(2, e.name).bind(3, table);
             insert.bind(4, qint64(e.root)).bind(5, e.sql);
             insert.exec();
             insert.reset();
         }
-        Statement version =
-            db.prepare(QStringLiteral("PRAGMA %1.schema_version").arg(quoted(schema)));
+        Statement version = db->prepare(QStringLiteral("PRAGMA main.schema_version"));
         version.step();
         const qint64 next = version.columnInt64(0) + 1;
         version.reset();
-        db.exec(QStringLiteral("PRAGMA %1.schema_version=%2").arg(quoted(schema)).arg(next));
+        db->exec(QStringLiteral("PRAGMA main.schema_version=%1").arg(next));
     } catch (...) {
-        db.exec(QStringLiteral("PRAGMA writable_schema=OFF"));
+        db->exec(QStringLiteral("PRAGMA writable_schema=OFF"));
         throw;
     }
-    db.exec(QStringLiteral("PRAGMA writable_schema=OFF"));
+    db->exec(QStringLiteral("PRAGMA writable_schema=OFF"));
 
     Statement indexes =
-        db.prepare(QStringLiteral("SELECT count(*) FROM %1.sqlite_master WHERE type='index'")
-                       .arg(quoted(schema)));
+        db->prepare(QStringLiteral("SELECT count(*) FROM main.sqlite_master WHERE type='index'"));
     indexes.step();
     qsizetype expected = 0;
-    for (const SchemaEntry &e : built.schema)
+    for (const SchemaEntry &e : schema)
         expected += e.type == QStringLiteral("index") ? 1 : 0;
     if (indexes.columnInt64(0) != expected)
-        throw DatabaseError(
-            QStringLiteral("The table %1 was installed without its indexes").arg(def.name));
+        throw DatabaseError(QStringLiteral("The table %1 lost its indexes").arg(table));
+    indexes.reset();
+    return db;
 }
 
 } // namespace ParallelTableBuild

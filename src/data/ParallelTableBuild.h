@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <functional>
@@ -27,20 +28,20 @@ struct SchemaEntry {
     QString sql;
 };
 
-struct Built {
-    BtreeSplice::Image image;
-    QList<SchemaEntry> schema; // indexes in the table's order, then triggers
-};
-
 // Each call of makeSource gives a new reader of the same rows in the same order; the columns
-// name the table's fields the readers give, in their order.
-Built build(const TableDef &def, const QStringList &columns,
-            const std::function<std::unique_ptr<RowFeed::Source>()> &makeSource);
+// name the table's fields the readers give, in their order. Returns a connection of its own
+// whose main schema holds the table whole (the caller copies it where it is wanted, and may
+// write imageOf() as its file). Raises a DatabaseError when the engine refuses a step.
+std::unique_ptr<Database>
+build(const TableDef &def, const QStringList &columns,
+      const std::function<std::unique_ptr<RowFeed::Source>()> &makeSource);
 
-// Gives an attached schema of the connection the built table: the image becomes the schema's
-// content, then its schema table is rewritten to list every index and trigger. Raises a
-// DatabaseError when the engine refuses either step; the schema's content is then undefined
-// and the caller detaches it.
-void install(Database &db, const QString &schema, const TableDef &def, Built built);
+// The bytes of the built database's file.
+QByteArrayView imageOf(const Database &built);
+
+// Opens the image in a connection of its own and lists the given indexes and triggers in its
+// schema table, in that order, in place of those it had.
+std::unique_ptr<Database> open(BtreeSplice::Image image, const QString &table,
+                               const QList<SchemaEntry> &schema);
 
 } // namespace ParallelTableBuild

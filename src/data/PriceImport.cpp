@@ -523,21 +523,18 @@ void insertPrice(Database &db, const QString &schema, const PriceExportRows &rea
     }
 }
 
-// Price built apart on two cores, rows, indexes and triggers; empty when the engine would not
-// have it that way, and the caller then builds it on one.
-QString stagePriceInParallel(TableStore &store, const PriceExportRows &read)
+// Price built apart on two cores, rows, indexes and triggers, in a connection of its own; null
+// when the engine would not have it that way, and the caller then builds it on one.
+std::unique_ptr<Database> buildPriceInParallel(const PriceExportRows &read)
 {
-    const TableDef &def = CatalogTables::price();
     try {
-        ParallelTableBuild::Built built = ParallelTableBuild::build(
-            def, MergedPriceRows::columns(), [&]() -> std::unique_ptr<RowFeed::Source> {
-                return std::make_unique<MergedPriceRows>(read.first.rows, read.second.rows);
-            });
-        return store.beginStagingWith([&](const QString &schema) {
-            ParallelTableBuild::install(store.database(), schema, def, std::move(built));
-        });
+        return ParallelTableBuild::build(CatalogTables::price(), MergedPriceRows::columns(),
+                                         [&]() -> std::unique_ptr<RowFeed::Source> {
+                                             return std::make_unique<MergedPriceRows>(
+                                                 read.first.rows, read.second.rows);
+                                         });
     } catch (const DatabaseError &) {
-        return {};
+        return nullptr;
     }
 }
 
@@ -583,12 +580,11 @@ public:
         m_schemas << m_store.beginStaging(table);
         return m_schemas.last();
     }
-    // A schema staged elsewhere (empty: none).
-    QString adopt(const QString &schema)
+    // A copy of the table a connection of its own built.
+    QString begin(Database &built, const QString &table)
     {
-        if (!schema.isEmpty())
-            m_schemas << schema;
-        return schema;
+        m_schemas << m_store.beginStagingFrom(built, table);
+        return m_schemas.last();
     }
     void release() { m_schemas.clear(); }
 
@@ -627,9 +623,12 @@ bool ImportPriceAndClasses(TableStore &store, const QString &workFolder,
     // Rows already there stay: the caller empties the tables when it means to. The usual
     // import into an empty table is built on two cores.
     QString priceSchema;
+    std::unique_ptr<Database> builtPrice; // kept for writing its file
     if (store.rowCount(CatalogTables::Price) == 0)
-        priceSchema = staging.adopt(stagePriceInParallel(store, priceRows));
-    if (priceSchema.isEmpty()) {
+        builtPrice = buildPriceInParallel(priceRows);
+    if (builtPrice) {
+        priceSchema = staging.begin(*builtPrice, CatalogTables::Price);
+    } else {
         priceSchema = staging.begin(CatalogTables::Price);
         Transaction transaction(db);
         db.exec(QStringLiteral("INSERT INTO \"%1\".Price SELECT * FROM \"%2\".Price")
@@ -657,7 +656,14 @@ bool ImportPriceAndClasses(TableStore &store, const QString &workFolder,
     const QString priceTemporary = WorkingFile::temporaryPathFor(priceFile);
     try {
         store.writeSchemaFile(classSchema, classTemporary);
-        store.writeSchemaFile(priceSchema, priceTemporary);
+        // The built table's database is its file already: written at once, much faster than a
+        // copy page by page.
+        const QByteArrayView image =
+            builtPrice ? ParallelTableBuild::imageOf(*builtPrice) : QByteArrayView();
+        if (!image.isEmpty())
+            WorkingFile::writeBytes(priceTemporary, image.data(), image.size());
+        else
+            store.writeSchemaFile(priceSchema, priceTemporary);
     } catch (...) {
         WorkingFile::removeQuietly(classTemporary);
         WorkingFile::removeQuietly(priceTemporary);

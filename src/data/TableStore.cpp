@@ -72,23 +72,6 @@ void flushToDisk(const QString &path)
 #endif
 }
 
-void writeImageFile(const unsigned char *image, qint64 size, const QString &filePath)
-{
-    QFile file(filePath);
-    bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-                   file.write(reinterpret_cast<const char *>(image), size) == size && file.flush();
-#ifdef Q_OS_UNIX
-    written = written && ::fsync(file.handle()) == 0;
-#endif
-    const QString error = file.errorString();
-    file.close();
-    if (!written) {
-        WorkingFile::removeQuietly(filePath);
-        throw WorkingFileError(
-            QStringLiteral("The working file %1 cannot be written: %2").arg(filePath, error));
-    }
-}
-
 } // namespace
 
 TableStore::TableStore(Database &db) : m_db(db) {}
@@ -162,15 +145,6 @@ int TableStore::rowCount(const QString &table)
 void TableStore::writeSchemaFile(const QString &schema, const QString &filePath)
 {
     WorkingFile::removeQuietly(filePath);
-    // A schema kept as one block of memory (a table built apart and handed over whole) is its
-    // file already: written at once, much faster than a copy page by page.
-    sqlite3_int64 size = 0;
-    const QByteArray schemaName = schema.toUtf8();
-    if (const unsigned char *image = sqlite3_serialize(m_db.handle(), schemaName.constData(), &size,
-                                                       SQLITE_SERIALIZE_NOCOPY)) {
-        writeImageFile(image, size, filePath);
-        return;
-    }
     try {
         FileConnection file(filePath, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
         // The file is temporary until renamed, so it needs no journal of its own.
@@ -303,11 +277,21 @@ QString TableStore::beginStaging(const QString &table)
     return schema;
 }
 
-QString TableStore::beginStagingWith(const std::function<void(const QString &schema)> &fill)
+QString TableStore::beginStagingFrom(Database &source, const QString &table)
 {
+    const TableDef &def = CatalogTables::definition(table);
     const QString schema = m_db.attachMemorySchema();
     try {
-        fill(schema);
+        copySchema(source.handle(), QStringLiteral("main"), m_db.handle(), schema);
+        Statement find = m_db.prepare(
+            QStringLiteral("SELECT count(*) FROM %1.sqlite_master WHERE type='table' AND name=?1 "
+                           "COLLATE NOCASE")
+                .arg(quoted(schema)));
+        find.bind(1, def.name);
+        find.step();
+        if (find.columnInt(0) != 1)
+            throw DatabaseError(
+                QStringLiteral("The copy does not hold the table %1").arg(def.name));
     } catch (...) {
         m_db.detachSchema(schema);
         throw;

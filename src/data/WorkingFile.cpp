@@ -133,6 +133,23 @@ void removeQuietly(const QString &filePath)
     fs::remove(pathOf(filePath), ignored);
 }
 
+void writeBytes(const QString &filePath, const char *bytes, qint64 size)
+{
+    QFile file(filePath);
+    bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+                   file.write(bytes, size) == size && file.flush();
+#ifdef Q_OS_UNIX
+    written = written && ::fsync(file.handle()) == 0;
+#endif
+    const QString error = file.errorString();
+    file.close();
+    if (!written) {
+        removeQuietly(filePath);
+        throw WorkingFileError(
+            QStringLiteral("The working file %1 cannot be written: %2").arg(filePath, error));
+    }
+}
+
 void setStepObserverForTesting(std::function<void(int step)> observer)
 {
     stepObserver() = std::move(observer);

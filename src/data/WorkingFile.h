@@ -26,6 +26,10 @@ void finishInterrupted(const QString &folder);
 
 void removeQuietly(const QString &filePath);
 
+// Writes the bytes to the file and makes them durable; a WorkingFileError (and no file) when
+// the medium refuses them.
+void writeBytes(const QString &filePath, const char *bytes, qint64 size);
+
 // For the crash tests: called at each step of a replacement of several files (0 once the
 // journal is written, k after the k-th rename, count + 1 once the journal is gone).
 void setStepObserverForTesting(std::function<void(int step)> observer);

@@ -5,6 +5,7 @@
 #include "data/DatabaseError.h"
 #include "data/Statement.h"
 #include "data/TableStore.h"
+#include "data/WorkingFile.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -76,16 +77,14 @@ TEST(ParallelTableBuild, TableBuiltOnTwoCoresIsWholeAndListsItsIndexesInOrder)
 {
     const TableDef &price = CatalogTables::price();
     const int count = 6000;
-    ParallelTableBuild::Built built = ParallelTableBuild::build(
+    const std::unique_ptr<Database> built = ParallelTableBuild::build(
         price, Products::columns(), [&] { return std::make_unique<Products>(count); });
+    // The integrity check holds every index against the rows, entry by entry.
+    EXPECT_EQ(column(*built, u"PRAGMA integrity_check"_s), QStringList(u"ok"_s));
 
     Database db;
     TableStore store(db);
-    const QString schema = store.beginStagingWith(
-        [&](const QString &s) { ParallelTableBuild::install(db, s, price, std::move(built)); });
-    // The integrity check holds every index against the rows, entry by entry.
-    EXPECT_EQ(column(db, u"PRAGMA \"%1\".integrity_check"_s.arg(schema)), QStringList(u"ok"_s));
-
+    const QString schema = store.beginStagingFrom(*built, price.name);
     QStringList expected;
     for (const IndexDef &index : price.indexes)
         expected << index.name;
@@ -108,14 +107,16 @@ TEST(ParallelTableBuild, TableBuiltOnTwoCoresIsWholeAndListsItsIndexesInOrder)
     EXPECT_EQ(column(db, u"SELECT CODE FROM Price WHERE ID=1"_s), QStringList(u"ABCDEFGHIJ"_s));
     EXPECT_EQ(column(db, u"PRAGMA \"%1\".integrity_check"_s.arg(schema)), QStringList(u"ok"_s));
 
-    // Its working file is an ordinary database.
+    // Its image is an ordinary database file.
     TempDir dir;
-    store.writeSchemaFile(schema, dir.file(u"Price.lst"_s));
+    const QByteArrayView image = ParallelTableBuild::imageOf(*built);
+    ASSERT_FALSE(image.isEmpty());
+    WorkingFile::writeBytes(dir.file(u"Price.lst"_s), image.data(), image.size());
     Database other;
     TableStore reloaded(other);
     reloaded.load(u"Price"_s, dir.file(u"Price.lst"_s));
     EXPECT_EQ(column(other, u"PRAGMA integrity_check"_s), QStringList(u"ok"_s));
-    EXPECT_EQ(reloaded.rowCount(u"Price"_s), count + 1);
+    EXPECT_EQ(reloaded.rowCount(u"Price"_s), count);
 }
 
 // Two small-page databases with the same rows; the second holds indexes whose long keys
@@ -165,26 +166,23 @@ TEST_F(SpliceTest, IndexTreesWithOverflowChainsMoveWhole)
 {
     QList<BtreeSplice::Tree> trees = movedTrees();
     const BtreeSplice::Image target = imageOf(first);
-    ParallelTableBuild::Built built;
-    built.image = BtreeSplice::appendIndexTrees(target.view(), imageOf(second).view(), trees);
-    EXPECT_EQ(BtreeSplice::pageCount(built.image.view()), built.image.size / 1024);
-    EXPECT_GT(built.image.size, target.size);
-    built.schema << ParallelTableBuild::SchemaEntry{u"index"_s, u"t_id"_s, rootOf(first, u"t_id"_s),
-                                                    u"CREATE INDEX t_id ON t (id)"_s};
+    BtreeSplice::Image joined =
+        BtreeSplice::appendIndexTrees(target.view(), imageOf(second).view(), trees);
+    EXPECT_EQ(BtreeSplice::pageCount(joined.view()), joined.size / 1024);
+    EXPECT_GT(joined.size, target.size);
+    QList<ParallelTableBuild::SchemaEntry> schema{
+        {u"index"_s, u"t_id"_s, rootOf(first, u"t_id"_s), u"CREATE INDEX t_id ON t (id)"_s}};
     for (const BtreeSplice::Tree &tree : trees)
-        built.schema << ParallelTableBuild::SchemaEntry{
+        schema << ParallelTableBuild::SchemaEntry{
             u"index"_s, tree.name, tree.root,
             column(second, u"SELECT sql FROM sqlite_master WHERE name='%1'"_s.arg(tree.name))
                 .value(0)};
 
-    TableDef def;
-    def.name = u"t"_s;
-    Database db;
-    const QString schema = db.attachMemorySchema();
-    ParallelTableBuild::install(db, schema, def, std::move(built));
-    EXPECT_EQ(column(db, u"PRAGMA \"%1\".integrity_check"_s.arg(schema)), QStringList(u"ok"_s));
-    EXPECT_EQ(column(db, u"SELECT length(txt) FROM t INDEXED BY t_txt WHERE txt > '' "
-                         u"ORDER BY txt LIMIT 1 OFFSET 299"_s),
+    const std::unique_ptr<Database> db =
+        ParallelTableBuild::open(std::move(joined), u"t"_s, schema);
+    EXPECT_EQ(column(*db, u"PRAGMA integrity_check"_s), QStringList(u"ok"_s));
+    EXPECT_EQ(column(*db, u"SELECT length(txt) FROM t INDEXED BY t_txt WHERE txt > '' "
+                          u"ORDER BY txt LIMIT 1 OFFSET 299"_s),
               column(second, u"SELECT length(txt) FROM t ORDER BY txt LIMIT 1 OFFSET 299"_s));
 }
 

@@ -51,9 +51,8 @@ TableDef makePrice()
 {
     TableDef t;
     t.name = Price;
-    // The import stores the rows by subgroup and name, which makes building the many indexes
-    // on those fields markedly cheaper; ID is then a unique index.
-    t.primaryIsRowKey = false;
+    // ID is the row key: every index then ends in it, so a list sorted by any index key and
+    // then by ID (the browsing order) is read straight from that index, with no sort.
     t.fields = {integer(u"ID"),
                 text(u"CODE", 10),
                 text(u"FULLNAME", 200),

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <exception>
 #include <functional>
+#include <optional>
 #include <string_view>
 #include <thread>
 #include <utility>
@@ -256,12 +257,10 @@ struct PriceRow {
     }
 };
 
-// Bytewise, as the engine compares text.
+// The table's order: by ID, its row key.
 bool storedBefore(const PriceRow &a, const PriceRow &b)
 {
-    if (a.idSubGroup != b.idSubGroup)
-        return a.idSubGroup < b.idSubGroup;
-    return a.text(PriceRow::FullNameInd) < b.text(PriceRow::FullNameInd);
+    return a.id < b.id;
 }
 
 // Field sizes of the texts of Price.
@@ -562,6 +561,46 @@ void importClasses(Database &db, const QString &schema, ExportLines &lines,
     messages.setStartupMessage(title + QStringLiteral("(%1)").arg(m));
 }
 
+// Writes a working file's bytes on a thread of its own. finish() waits for it and raises what
+// failed; a write never finished leaves no file.
+class BackgroundWrite {
+public:
+    BackgroundWrite(const QString &path, QByteArrayView bytes)
+        : m_path(path), m_thread([this, bytes] {
+              try {
+                  if (bytes.isEmpty())
+                      throw WorkingFileError(
+                          QStringLiteral("The working file %1 cannot be written").arg(m_path));
+                  WorkingFile::writeBytes(m_path, bytes.data(), bytes.size());
+              } catch (...) {
+                  m_failure = std::current_exception();
+              }
+          })
+    {
+    }
+    ~BackgroundWrite()
+    {
+        if (m_thread.joinable()) {
+            m_thread.join();
+            WorkingFile::removeQuietly(m_path);
+        }
+    }
+    BackgroundWrite(const BackgroundWrite &) = delete;
+    BackgroundWrite &operator=(const BackgroundWrite &) = delete;
+
+    void finish()
+    {
+        m_thread.join();
+        if (m_failure)
+            std::rethrow_exception(m_failure);
+    }
+
+private:
+    const QString m_path;
+    std::exception_ptr m_failure;
+    std::thread m_thread;
+};
+
 // Staged tables are dropped unless the import got through.
 class StagingGuard {
 public:
@@ -622,11 +661,19 @@ bool ImportPriceAndClasses(TableStore &store, const QString &workFolder,
     const PriceExportRows priceRows = readPrice(db, oldPrice, priceLines, messages);
     // Rows already there stay: the caller empties the tables when it means to. The usual
     // import into an empty table is built on two cores.
+    const QString classFile = workFolder + CatalogTables::ClassFile;
+    const QString priceFile = workFolder + CatalogTables::PriceFile;
+    const QString classTemporary = WorkingFile::temporaryPathFor(classFile);
+    const QString priceTemporary = WorkingFile::temporaryPathFor(priceFile);
     QString priceSchema;
-    std::unique_ptr<Database> builtPrice; // kept for writing its file
+    std::unique_ptr<Database> builtPrice; // read by priceWrite
+    std::optional<BackgroundWrite> priceWrite;
     if (store.rowCount(CatalogTables::Price) == 0)
         builtPrice = buildPriceInParallel(priceRows);
     if (builtPrice) {
+        // The built table's database is its working file already: written as it stands, on a
+        // second core, while this one copies the table into memory and reads the classifier.
+        priceWrite.emplace(priceTemporary, ParallelTableBuild::imageOf(*builtPrice));
         priceSchema = staging.begin(*builtPrice, CatalogTables::Price);
     } else {
         priceSchema = staging.begin(CatalogTables::Price);
@@ -650,18 +697,10 @@ bool ImportPriceAndClasses(TableStore &store, const QString &workFolder,
     }
     store.completeStaging(classSchema, CatalogTables::Class);
 
-    const QString classFile = workFolder + CatalogTables::ClassFile;
-    const QString priceFile = workFolder + CatalogTables::PriceFile;
-    const QString classTemporary = WorkingFile::temporaryPathFor(classFile);
-    const QString priceTemporary = WorkingFile::temporaryPathFor(priceFile);
     try {
         store.writeSchemaFile(classSchema, classTemporary);
-        // The built table's database is its file already: written at once, much faster than a
-        // copy page by page.
-        const QByteArrayView image =
-            builtPrice ? ParallelTableBuild::imageOf(*builtPrice) : QByteArrayView();
-        if (!image.isEmpty())
-            WorkingFile::writeBytes(priceTemporary, image.data(), image.size());
+        if (priceWrite)
+            priceWrite->finish();
         else
             store.writeSchemaFile(priceSchema, priceTemporary);
     } catch (...) {

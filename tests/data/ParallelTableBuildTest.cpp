@@ -86,17 +86,19 @@ TEST(ParallelTableBuild, TableBuiltOnTwoCoresIsWholeAndListsItsIndexesInOrder)
     TableStore store(db);
     const QString schema = store.beginStagingFrom(*built, price.name);
     QStringList expected;
-    for (const IndexDef &index : price.indexes)
-        expected << index.name;
+    for (const IndexDef &index : price.indexes) {
+        if (!index.primary || !price.primaryIsRowKey)
+            expected << index.name;
+    }
     expected << u"Price_cut_insert"_s << u"Price_cut_update"_s;
     EXPECT_EQ(column(db, u"SELECT name FROM \"%1\".sqlite_master WHERE type IN ('index', "
                          u"'trigger') ORDER BY rowid"_s.arg(schema)),
               expected);
-    for (const IndexDef &index : price.indexes) {
-        SCOPED_TRACE(index.name.toStdString());
-        EXPECT_EQ(column(db, u"SELECT count(*) FROM \"%1\".Price INDEXED BY \"%2\""_s.arg(
-                                 schema, index.name)),
-                  QStringList(QString::number(count)));
+    for (const QString &index : expected.mid(0, expected.size() - 2)) {
+        SCOPED_TRACE(index.toStdString());
+        EXPECT_EQ(
+            column(db, u"SELECT count(*) FROM \"%1\".Price INDEXED BY \"%2\""_s.arg(schema, index)),
+            QStringList(QString::number(count)));
     }
     EXPECT_EQ(column(db, u"SELECT ID FROM Price INDEXED BY _IDSG_CENA WHERE IDSUBGROUP=5 "
                          u"ORDER BY CENA DESC, ID LIMIT 2"_s),

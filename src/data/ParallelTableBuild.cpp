@@ -30,9 +30,19 @@ struct Half {
     std::exception_ptr failure;
 };
 
+using PagesFinal = std::function<void(BtreeSplice::ImageView image, unsigned pageSize)>;
+
+BtreeSplice::ImageView lentImage(Database &db)
+{
+    sqlite3_int64 size = 0;
+    const unsigned char *bytes =
+        sqlite3_serialize(db.handle(), "main", &size, SQLITE_SERIALIZE_NOCOPY);
+    return {bytes, bytes ? size_t(size) : 0};
+}
+
 void buildHalf(const TableDef &def, const QStringList &columns, RowFeed::Source &source,
                const QStringList &indexSql, std::atomic<qsizetype> &nextIndex, bool withTriggers,
-               Half &half)
+               const PagesFinal &pagesFinal, Half &half)
 {
     try {
         half.db = std::make_unique<Database>();
@@ -52,9 +62,18 @@ void buildHalf(const TableDef &def, const QStringList &columns, RowFeed::Source 
             db.exec(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM ferrow_build_rows")
                         .arg(quoted(def.name), names.join(QStringLiteral(", "))));
         }
+        // The rows' pages stay as they are from now on, and so do an index's once it is built:
+        // the statements after them only add pages (and change the first one).
+        const auto reportPages = [&] {
+            if (pagesFinal)
+                pagesFinal(lentImage(db), unsigned(Database::kTablePageSize));
+        };
+        reportPages();
         // Both connections draw from one list, so neither waits long for the other at the end.
-        for (qsizetype k; (k = nextIndex.fetch_add(1)) < indexSql.size();)
+        for (qsizetype k; (k = nextIndex.fetch_add(1)) < indexSql.size();) {
             db.exec(indexSql[k]);
+            reportPages();
+        }
         if (withTriggers) {
             for (const QString &sql : def.createTriggerSql(QStringLiteral("main")))
                 db.exec(sql);
@@ -74,16 +93,16 @@ void buildHalf(const TableDef &def, const QStringList &columns, RowFeed::Source 
                                         unsigned(schema.columnInt64(2)), schema.columnText(3)};
         schema.reset();
 
-        sqlite3_int64 size = 0;
-        half.image.bytes = sqlite3_serialize(db.handle(), "main", &size, SQLITE_SERIALIZE_NOCOPY);
+        half.image = lentImage(db);
         if (!half.image.bytes) {
+            sqlite3_int64 size = 0;
             half.copy.bytes.reset(sqlite3_serialize(db.handle(), "main", &size, 0));
             if (!half.copy.bytes)
                 throw DatabaseError(
                     QStringLiteral("The table %1 cannot be copied: out of memory").arg(def.name));
-            half.image.bytes = half.copy.bytes.get();
+            half.copy.size = size_t(size);
+            half.image = half.copy.view();
         }
-        half.image.size = size_t(size);
     } catch (...) {
         half.failure = std::current_exception();
     }
@@ -117,7 +136,8 @@ TableDef indexedFieldsOnly(const TableDef &def)
 } // namespace
 
 std::unique_ptr<Database> build(const TableDef &def, const QStringList &columns,
-                                const std::function<std::unique_ptr<RowFeed::Source>()> &makeSource)
+                                const std::function<std::unique_ptr<RowFeed::Source>()> &makeSource,
+                                const PagesFinal &pagesFinal)
 {
     const QStringList indexSql = def.createIndexSql(QStringLiteral("main"));
     std::atomic<qsizetype> nextIndex{0};
@@ -126,8 +146,8 @@ std::unique_ptr<Database> build(const TableDef &def, const QStringList &columns,
     Half first, second;
     const TableDef narrow = indexedFieldsOnly(def);
     std::thread helper(
-        [&] { buildHalf(narrow, columns, *secondRows, indexSql, nextIndex, false, second); });
-    buildHalf(def, columns, *firstRows, indexSql, nextIndex, true, first);
+        [&] { buildHalf(narrow, columns, *secondRows, indexSql, nextIndex, false, {}, second); });
+    buildHalf(def, columns, *firstRows, indexSql, nextIndex, true, pagesFinal, first);
     helper.join();
     if (first.failure)
         std::rethrow_exception(first.failure);

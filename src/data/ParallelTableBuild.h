@@ -32,9 +32,14 @@ struct SchemaEntry {
 // name the table's fields the readers give, in their order. Returns a connection of its own
 // whose main schema holds the table whole (the caller copies it where it is wanted, and may
 // write imageOf() as its file). Raises a DatabaseError when the engine refuses a step.
+// pagesFinal, when given, is told on the first connection's thread each time more pages of its
+// database are final: all but the first page, which changes to the end; the pages spliced in
+// from the second connection follow them. The finished database keeps the bytes of the pages
+// reported.
 std::unique_ptr<Database>
 build(const TableDef &def, const QStringList &columns,
-      const std::function<std::unique_ptr<RowFeed::Source>()> &makeSource);
+      const std::function<std::unique_ptr<RowFeed::Source>()> &makeSource,
+      const std::function<void(BtreeSplice::ImageView image, unsigned pageSize)> &pagesFinal = {});
 
 // The bytes of the built database's file.
 QByteArrayView imageOf(const Database &built);

@@ -24,6 +24,7 @@
 #include "data/Database.h"
 #include "data/DatabaseError.h"
 #include "data/ExportConversions.h"
+#include "data/ImageFileWriter.h"
 #include "data/ImportError.h"
 #include "data/ParallelTableBuild.h"
 #include "data/RowFeed.h"
@@ -524,14 +525,17 @@ void insertPrice(Database &db, const QString &schema, const PriceExportRows &rea
 
 // Price built apart on two cores, rows, indexes and triggers, in a connection of its own; null
 // when the engine would not have it that way, and the caller then builds it on one.
-std::unique_ptr<Database> buildPriceInParallel(const PriceExportRows &read)
+std::unique_ptr<Database> buildPriceInParallel(const PriceExportRows &read, ImageFileWriter &file)
 {
+    const auto rows = [&]() -> std::unique_ptr<RowFeed::Source> {
+        return std::make_unique<MergedPriceRows>(read.first.rows, read.second.rows);
+    };
+    const auto pagesFinal = [&](BtreeSplice::ImageView image, unsigned pageSize) {
+        file.pagesFinal(image, pageSize);
+    };
     try {
-        return ParallelTableBuild::build(CatalogTables::price(), MergedPriceRows::columns(),
-                                         [&]() -> std::unique_ptr<RowFeed::Source> {
-                                             return std::make_unique<MergedPriceRows>(
-                                                 read.first.rows, read.second.rows);
-                                         });
+        return ParallelTableBuild::build(CatalogTables::price(), MergedPriceRows::columns(), rows,
+                                         pagesFinal);
     } catch (const DatabaseError &) {
         return nullptr;
     }
@@ -561,17 +565,14 @@ void importClasses(Database &db, const QString &schema, ExportLines &lines,
     messages.setStartupMessage(title + QStringLiteral("(%1)").arg(m));
 }
 
-// Writes a working file's bytes on a thread of its own. finish() waits for it and raises what
-// failed; a write never finished leaves no file.
+// Finishes a working file on a thread of its own. finish() waits for it and raises what
+// failed; a file whose writing was not finished is removed.
 class BackgroundWrite {
 public:
-    BackgroundWrite(const QString &path, QByteArrayView bytes)
-        : m_path(path), m_thread([this, bytes] {
+    BackgroundWrite(const QString &path, std::function<void()> write)
+        : m_path(path), m_thread([this, write = std::move(write)] {
               try {
-                  if (bytes.isEmpty())
-                      throw WorkingFileError(
-                          QStringLiteral("The working file %1 cannot be written").arg(m_path));
-                  WorkingFile::writeBytes(m_path, bytes.data(), bytes.size());
+                  write();
               } catch (...) {
                   m_failure = std::current_exception();
               }
@@ -666,14 +667,20 @@ bool ImportPriceAndClasses(TableStore &store, const QString &workFolder,
     const QString classTemporary = WorkingFile::temporaryPathFor(classFile);
     const QString priceTemporary = WorkingFile::temporaryPathFor(priceFile);
     QString priceSchema;
-    std::unique_ptr<Database> builtPrice; // read by priceWrite
-    std::optional<BackgroundWrite> priceWrite;
-    if (store.rowCount(CatalogTables::Price) == 0)
-        builtPrice = buildPriceInParallel(priceRows);
+    // The built table's database is its working file: written while it is built, and finished
+    // on a second core while this one copies the table into memory and reads the classifier.
+    std::optional<ImageFileWriter> priceImage;
+    std::unique_ptr<Database> builtPrice;
+    std::optional<BackgroundWrite> priceWrite; // reads both above
+    if (store.rowCount(CatalogTables::Price) == 0) {
+        priceImage.emplace(priceTemporary);
+        builtPrice = buildPriceInParallel(priceRows, *priceImage);
+        if (!builtPrice)
+            priceImage.reset();
+    }
     if (builtPrice) {
-        // The built table's database is its working file already: written as it stands, on a
-        // second core, while this one copies the table into memory and reads the classifier.
-        priceWrite.emplace(priceTemporary, ParallelTableBuild::imageOf(*builtPrice));
+        priceWrite.emplace(priceTemporary,
+                           [&] { priceImage->finish(ParallelTableBuild::imageOf(*builtPrice)); });
         priceSchema = staging.begin(*builtPrice, CatalogTables::Price);
     } else {
         priceSchema = staging.begin(CatalogTables::Price);

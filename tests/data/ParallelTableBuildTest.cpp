@@ -3,12 +3,14 @@
 #include "data/CatalogTables.h"
 #include "data/Database.h"
 #include "data/DatabaseError.h"
+#include "data/ImageFileWriter.h"
 #include "data/Statement.h"
 #include "data/TableStore.h"
-#include "data/WorkingFile.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <QFile>
 #include <sqlite3.h>
 
 #include <functional>
@@ -77,8 +79,16 @@ TEST(ParallelTableBuild, TableBuiltOnTwoCoresIsWholeAndListsItsIndexesInOrder)
 {
     const TableDef &price = CatalogTables::price();
     const int count = 6000;
+    TempDir dir;
+    ImageFileWriter file(dir.file(u"Price.lst"_s));
+    int reports = 0;
     const std::unique_ptr<Database> built = ParallelTableBuild::build(
-        price, Products::columns(), [&] { return std::make_unique<Products>(count); });
+        price, Products::columns(), [&] { return std::make_unique<Products>(count); },
+        [&](BtreeSplice::ImageView image, unsigned pageSize) {
+            ++reports;
+            file.pagesFinal(image, pageSize);
+        });
+    EXPECT_GE(reports, 2) << "the rows, then at least one index";
     // The integrity check holds every index against the rows, entry by entry.
     EXPECT_EQ(column(*built, u"PRAGMA integrity_check"_s), QStringList(u"ok"_s));
 
@@ -109,11 +119,13 @@ TEST(ParallelTableBuild, TableBuiltOnTwoCoresIsWholeAndListsItsIndexesInOrder)
     EXPECT_EQ(column(db, u"SELECT CODE FROM Price WHERE ID=1"_s), QStringList(u"ABCDEFGHIJ"_s));
     EXPECT_EQ(column(db, u"PRAGMA \"%1\".integrity_check"_s.arg(schema)), QStringList(u"ok"_s));
 
-    // Its image is an ordinary database file.
-    TempDir dir;
+    // Its image, written as it was built, is an ordinary database file.
     const QByteArrayView image = ParallelTableBuild::imageOf(*built);
     ASSERT_FALSE(image.isEmpty());
-    WorkingFile::writeBytes(dir.file(u"Price.lst"_s), image.data(), image.size());
+    file.finish(image);
+    QFile written(dir.file(u"Price.lst"_s));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.readAll() == image);
     Database other;
     TableStore reloaded(other);
     reloaded.load(u"Price"_s, dir.file(u"Price.lst"_s));

@@ -1,0 +1,139 @@
+#include "data/ImageFileWriter.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include <QFile>
+
+#include "data/DatabaseError.h"
+#include "data/WorkingFile.h"
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+#ifdef Q_OS_UNIX
+bool writeAt(int fd, const unsigned char *bytes, size_t size, size_t offset)
+{
+    while (size > 0) {
+        const ssize_t n = ::pwrite(fd, bytes, size, off_t(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        bytes += n;
+        size -= size_t(n);
+        offset += size_t(n);
+    }
+    return true;
+}
+
+bool readAt(int fd, unsigned char *bytes, size_t size, size_t offset)
+{
+    while (size > 0) {
+        const ssize_t n = ::pread(fd, bytes, size, off_t(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        bytes += n;
+        size -= size_t(n);
+        offset += size_t(n);
+    }
+    return true;
+}
+
+QString lastError()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+#endif
+
+} // namespace
+
+ImageFileWriter::ImageFileWriter(const QString &path) : m_path(path)
+{
+#ifdef Q_OS_UNIX
+    m_fd =
+        ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (m_fd < 0)
+        m_failure = lastError();
+#endif
+}
+
+ImageFileWriter::~ImageFileWriter()
+{
+#ifdef Q_OS_UNIX
+    if (m_fd >= 0)
+        ::close(m_fd);
+#endif
+    if (!m_finished)
+        WorkingFile::removeQuietly(m_path);
+}
+
+void ImageFileWriter::pagesFinal(BtreeSplice::ImageView image, unsigned pageSize)
+{
+#ifdef Q_OS_UNIX
+    if (!m_failure.isEmpty() || m_fd < 0)
+        return;
+    const size_t from = std::max<size_t>(m_writtenEnd, pageSize); // page 1 changes to the end
+    if (image.size <= from)
+        return;
+    if (!writeAt(m_fd, image.bytes + from, image.size - from, from)) {
+        m_failure = lastError();
+        return;
+    }
+#ifdef Q_OS_LINUX
+    // Onto the disk meanwhile, without waiting for it.
+    ::sync_file_range(m_fd, off_t(from), off_t(image.size - from), SYNC_FILE_RANGE_WRITE);
+#endif
+    m_writtenEnd = image.size;
+#else
+    Q_UNUSED(image);
+    Q_UNUSED(pageSize);
+#endif
+}
+
+void ImageFileWriter::finish(QByteArrayView image)
+{
+    const auto refuse = [&](const QString &why) {
+        throw WorkingFileError(
+            QStringLiteral("The working file %1 cannot be written: %2").arg(m_path, why));
+    };
+    if (image.isEmpty())
+        refuse(QStringLiteral("the table has no image"));
+#ifdef Q_OS_UNIX
+    if (!m_failure.isEmpty())
+        refuse(m_failure);
+    const auto *bytes = reinterpret_cast<const unsigned char *>(image.data());
+    const size_t size = size_t(image.size());
+    const size_t early = std::min(m_writtenEnd, size);
+    // What was written early is read back and compared: the file is the finished image byte
+    // for byte, even should a page have changed after it was reported final. The first chunk
+    // always differs (its first page was left out) and is written whole.
+    constexpr size_t kChunk = size_t(1) << 20;
+    std::vector<unsigned char> chunk(kChunk);
+    for (size_t at = 0; at < early; at += kChunk) {
+        const size_t n = std::min(kChunk, early - at);
+        if (!readAt(m_fd, chunk.data(), n, at) || std::memcmp(chunk.data(), bytes + at, n) != 0) {
+            if (!writeAt(m_fd, bytes + at, n, at))
+                refuse(lastError());
+        }
+    }
+    if ((size > early && !writeAt(m_fd, bytes + early, size - early, early)) ||
+        ::ftruncate(m_fd, off_t(size)) != 0 || ::fsync(m_fd) != 0)
+        refuse(lastError());
+    const int fd = m_fd;
+    m_fd = -1;
+    if (::close(fd) != 0)
+        refuse(lastError());
+#else
+    WorkingFile::writeBytes(m_path, image.data(), image.size());
+#endif
+    m_finished = true;
+}

@@ -18,10 +18,12 @@
 namespace {
 
 #ifdef Q_OS_UNIX
-bool writeAt(int fd, const unsigned char *bytes, size_t size, size_t offset)
+// Repeats a positioned read or write until every byte is through.
+template <class Byte, class Transfer>
+bool transferAll(Transfer transfer, int fd, Byte *bytes, size_t size, size_t offset)
 {
     while (size > 0) {
-        const ssize_t n = ::pwrite(fd, bytes, size, off_t(offset));
+        const ssize_t n = transfer(fd, bytes, size, off_t(offset));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -33,19 +35,14 @@ bool writeAt(int fd, const unsigned char *bytes, size_t size, size_t offset)
     return true;
 }
 
+bool writeAt(int fd, const unsigned char *bytes, size_t size, size_t offset)
+{
+    return transferAll(::pwrite, fd, bytes, size, offset);
+}
+
 bool readAt(int fd, unsigned char *bytes, size_t size, size_t offset)
 {
-    while (size > 0) {
-        const ssize_t n = ::pread(fd, bytes, size, off_t(offset));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        bytes += n;
-        size -= size_t(n);
-        offset += size_t(n);
-    }
-    return true;
+    return transferAll(::pread, fd, bytes, size, offset);
 }
 
 QString lastError()

@@ -1,5 +1,5 @@
 // Start-up with 100 000 products: the working files loaded and the group tree built, and the
-// resident memory of a process holding the loaded catalog.
+// resident memory of a process holding the loaded catalog, started anew or after an import.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -69,6 +69,19 @@ int main(int argc, char **argv)
         std::printf("%f\n", BenchSupport::residentMegabytes());
         return 0;
     }
+    if (argc == 3 && std::strcmp(argv[1], "--resident-after-import") == 0) {
+        // The same after a first start or a price update: imported, then loaded.
+        Database db;
+        TableStore store(db);
+        NoStartupMessages messages;
+        SilentPrompts prompts;
+        const QString folder = QString::fromLocal8Bit(argv[2]);
+        ImportPriceAndClasses(store, folder, QStringLiteral("ExportPrice.csv"),
+                              QStringLiteral("ExportClass.csv"), messages, prompts);
+        loadAndBuild(store, folder);
+        std::printf("%f\n", BenchSupport::residentMegabytes());
+        return 0;
+    }
     if (BenchSupport::wantsFigures(argc, argv)) {
         QTemporaryDir dir;
         const QString folder = BenchSupport::folderOf(dir);
@@ -80,12 +93,17 @@ int main(int argc, char **argv)
         });
         BenchSupport::printFigure(QStringLiteral("load_100k"), load, QStringLiteral("ms"));
 
-        QProcess child;
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--resident"), folder});
-        child.waitForFinished(-1);
+        const auto residentOfChild = [&](const QString &mode) {
+            QProcess child;
+            child.start(QCoreApplication::applicationFilePath(), {mode, folder});
+            child.waitForFinished(-1);
+            return child.readAllStandardOutput().trimmed().toDouble();
+        };
         BenchSupport::printFigure(QStringLiteral("rss_100k"),
-                                  child.readAllStandardOutput().trimmed().toDouble(),
+                                  residentOfChild(QStringLiteral("--resident")),
+                                  QStringLiteral("MB"));
+        BenchSupport::printFigure(QStringLiteral("rss_after_import_100k"),
+                                  residentOfChild(QStringLiteral("--resident-after-import")),
                                   QStringLiteral("MB"));
         return 0;
     }

@@ -659,7 +659,8 @@ bool ImportPriceAndClasses(TableStore &store, const QString &workFolder,
     const QString oldClass = store.schemaOf(CatalogTables::Class);
     StagingGuard staging(store);
     ExportLines priceLines(pricePath, priceExportFileName);
-    const PriceExportRows priceRows = readPrice(db, oldPrice, priceLines, messages);
+    PriceExportRows priceRows = readPrice(db, oldPrice, priceLines, messages);
+    const int priceCount = priceRows.count;
     // Rows already there stay: the caller empties the tables when it means to. The usual
     // import into an empty table is built on two cores.
     const QString classFile = workFolder + CatalogTables::ClassFile;
@@ -675,7 +676,9 @@ bool ImportPriceAndClasses(TableStore &store, const QString &workFolder,
     if (store.rowCount(CatalogTables::Price) == 0) {
         priceImage.emplace(priceTemporary);
         builtPrice = buildPriceInParallel(priceRows, *priceImage);
-        if (!builtPrice)
+        if (builtPrice)
+            priceRows = {}; // in the table now; their memory is wanted for its copies
+        else
             priceImage.reset();
     }
     if (builtPrice) {
@@ -691,7 +694,7 @@ bool ImportPriceAndClasses(TableStore &store, const QString &workFolder,
         transaction.commit();
         store.completeStaging(priceSchema, CatalogTables::Price);
     }
-    messages.setStartupMessage(QStringLiteral("Импорт прайса...(%1)").arg(priceRows.count));
+    messages.setStartupMessage(QStringLiteral("Импорт прайса...(%1)").arg(priceCount));
 
     const QString classSchema = staging.begin(CatalogTables::Class);
     {

@@ -2,6 +2,10 @@
 
 #include <QFileInfo>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "common/StartupMessages.h"
 #include "data/CatalogTables.h"
 #include "data/DatabaseError.h"
@@ -55,5 +59,11 @@ void LoadWorkingTables(TableStore &store, const QString &workFolder, StartupMess
     store.load(Main, mainFile);
     store.load(Doc, docFile);
     store.create(Zakaz);
+#ifdef __GLIBC__
+    // The tables replaced (after an import, the ones it built and the rows it read: well over
+    // a hundred megabytes for a large price list) went back to the allocator in many small
+    // blocks, which it keeps unless told: the program would go on holding twice its catalog.
+    malloc_trim(0);
+#endif
     messages.appendStartupMessage(QStringLiteral("OK"));
 }

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <exception>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string_view>
 #include <thread>
@@ -13,7 +14,7 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
+#include <QSet>
 #include <QStringEncoder>
 #include <QVarLengthArray>
 
@@ -329,32 +330,55 @@ PriceLinesRead readPriceLines(ExportLines &lines, const PriceTextSizes &sizes,
 
 // Refuses the first line, in file order, whose ID an earlier line or a row already in the
 // table took; a row is refused by its key only once it is complete, so a failed conversion
-// counts only when no line before it repeats an ID. The rows' IDs are then taken.
-void checkIds(const ExportLines &lines, const PriceLinesRead &read, QHash<int, int> &idLines)
+// counts only when no line before it repeats an ID. The second half's lines all come after the
+// first's, and are looked at only when the whole first half was read. Both halves are in ID
+// order, so equal IDs meet while the two are walked together.
+void checkIds(const ExportLines &lines, const PriceLinesRead &first, const PriceLinesRead &second,
+              const QSet<int> &oldIds)
 {
-    QHash<int, int> firstLines; // of each ID in this run
-    firstLines.reserve(qsizetype(read.rows.size()));
-    for (const PriceRow &row : read.rows) {
-        auto found = firstLines.find(row.id);
-        if (found == firstLines.end())
-            firstLines.insert(row.id, row.line);
-        else if (row.line < found.value())
-            found.value() = row.line;
+    const PriceRow *refused[2] = {nullptr, nullptr}; // the first taken line of each half
+    const auto take = [&](const PriceRow &row, int half) {
+        if (!refused[half] || row.line < refused[half]->line)
+            refused[half] = &row;
+    };
+    const std::vector<PriceRow> &a = first.rows, &b = second.rows;
+    size_t i = 0, k = 0;
+    while (i < a.size() || k < b.size()) {
+        const int id = k == b.size() || (i < a.size() && a[i].id <= b[k].id) ? a[i].id : b[k].id;
+        const size_t groupA = i, groupB = k;
+        while (i < a.size() && a[i].id == id)
+            ++i;
+        while (k < b.size() && b[k].id == id)
+            ++k;
+        // Within the group the row of the lowest line keeps the ID, unless the table has it.
+        const bool old = !oldIds.isEmpty() && oldIds.contains(id);
+        int firstLine = std::numeric_limits<int>::max();
+        for (size_t n = groupA; n < i; ++n)
+            firstLine = std::min(firstLine, a[n].line);
+        for (size_t n = groupB; n < k; ++n)
+            firstLine = std::min(firstLine, b[n].line);
+        for (size_t n = groupA; n < i; ++n) {
+            if (old || a[n].line != firstLine)
+                take(a[n], 0);
+        }
+        for (size_t n = groupB; n < k; ++n) {
+            if (old || b[n].line != firstLine)
+                take(b[n], 1);
+        }
     }
-    const PriceRow *refused = nullptr;
-    for (const PriceRow &row : read.rows) {
-        const bool taken = idLines.contains(row.id) || firstLines.value(row.id) != row.line;
-        if (taken && (!refused || row.line < refused->line))
-            refused = &row;
-    }
-    if (refused)
+    const auto refuse = [&](const PriceRow &row) {
         lines.failAt(
-            refused->line, QStringLiteral("ID"), refused->idText,
+            row.line, QStringLiteral("ID"), row.idText,
             QStringLiteral("is already an ID of the table %1").arg(CatalogTables::price().name));
-    if (read.failure)
-        std::rethrow_exception(read.failure);
-    for (auto it = firstLines.cbegin(); it != firstLines.cend(); ++it)
-        idLines.insert(it.key(), it.value());
+    };
+    if (refused[0])
+        refuse(*refused[0]);
+    if (first.failure)
+        std::rethrow_exception(first.failure);
+    if (refused[1])
+        refuse(*refused[1]);
+    if (second.failure)
+        std::rethrow_exception(second.failure);
 }
 
 // The rows of both halves in stored order, as the engine reads them.
@@ -462,11 +486,11 @@ PriceExportRows readPrice(Database &db, const QString &oldSchema, ExportLines &l
     messages.setStartupMessage(title);
     const PriceTextSizes sizes;
 
-    // IDs already taken, by the line that took them (0: a row the table held before).
-    QHash<int, int> idLines;
-    Statement oldIds = db.prepare(QStringLiteral("SELECT ID FROM \"%1\".Price").arg(oldSchema));
-    while (oldIds.step())
-        idLines.insert(oldIds.columnInt(0), 0);
+    // IDs the table holds already.
+    QSet<int> oldIds;
+    Statement oldRows = db.prepare(QStringLiteral("SELECT ID FROM \"%1\".Price").arg(oldSchema));
+    while (oldRows.step())
+        oldIds.insert(oldRows.columnInt(0));
 
     // The splash line counts the rows of both halves, by hundreds as they pass.
     std::atomic<int> secondCount{0};
@@ -491,14 +515,13 @@ PriceExportRows readPrice(Database &db, const QString &oldSchema, ExportLines &l
             showProgress(firstCount + secondCount.load(std::memory_order_relaxed));
         });
         reader.join();
-        checkIds(lines, read.first, idLines);
-        checkIds(secondLines, read.second, idLines);
+        checkIds(lines, read.first, read.second, oldIds);
     } else {
         read.first = readPriceLines(lines, sizes, [&] {
             ++firstCount;
             showProgress(firstCount);
         });
-        checkIds(lines, read.first, idLines);
+        checkIds(lines, read.first, read.second, oldIds);
     }
     read.count = int(read.first.rows.size() + read.second.rows.size());
     showProgress(read.count);

@@ -176,6 +176,19 @@ TEST_F(ImportTest, ImportIntoATableHoldingRowsKeepsThem)
     writeExports({priceLine(1, u"A"_s, u"Первый"_s), priceLine(2, u"B"_s, u"Второй"_s)},
                  {u"1;Группа;0"_s});
     ASSERT_TRUE(import());
+    // An ID the table holds is refused like a repeated one.
+    writeExports({priceLine(3, u"C"_s, u"Третий"_s), priceLine(2, u"D"_s, u"Повтор"_s)},
+                 {u"2;Другая;0"_s});
+    try {
+        import();
+        ADD_FAILURE() << "imported";
+    } catch (const ImportError &e) {
+        EXPECT_EQ(
+            QString::fromUtf8(e.what()),
+            u"ExportPrice.csv, line 3, field ID: \"2\" is already an ID of the table Price"_s);
+    }
+    EXPECT_EQ(store.rowCount(u"Price"_s), 2);
+
     writeExports({priceLine(3, u"C"_s, u"Третий"_s)}, {u"2;Другая;0"_s});
     ASSERT_TRUE(import());
     EXPECT_EQ(dump(u"select id, fullname_ind from price order by id"_s),

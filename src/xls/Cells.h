@@ -122,6 +122,9 @@ public:
     }
     // Stored cell by storage position.
     const TCell &At(int position) const { return m_cells[size_t(position)]; }
+    // Cells stored side by side: those from a position that is a multiple of kRun, up to the
+    // next such position, can be read through the address of the first.
+    static constexpr int kRun = int(StableList<TCell>::kBlockSize);
 
     TWorkbookTables &tables() { return m_tables; }
 

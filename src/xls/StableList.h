@@ -35,6 +35,9 @@ public:
         return *item;
     }
 
+    // Items i to i + n - 1 lie side by side when they are within one block of BlockSize items.
+    static constexpr size_t kBlockSize = BlockSize;
+
     size_t size() const { return m_size; }
     bool empty() const { return m_size == 0; }
     T &operator[](size_t i) { return item(i); }

@@ -171,16 +171,20 @@ void TXLSWriter::WriteTo(TCFileStream &stream)
     for (int s = 0; s < sheets.Count(); ++s) {
         const TCells &cells = sheets.Item(s).Cells();
         const int count = cells.Count();
-        for (int c = 0; c < count; ++c) {
-            const TCell &cell = cells.At(c);
-            if (cell.valueType() != TCell::ValueType::Text)
-                continue;
-            const quint32 entry = texts.canonical(cell.textIndex());
-            quint32 &place = sstIndex[entry];
-            if (place == SharedStrings::kNone) {
-                place = quint32(sstEntries.size());
-                sstEntries.push_back(entry);
-                sstBytes += texts.entryBytes(entry);
+        for (int run = 0; run < count; run += TCells::kRun) {
+            // Read run by run, through the address of each run's first cell.
+            const TCell *cell = &cells.At(run);
+            const TCell *const end = cell + std::min(TCells::kRun, count - run);
+            for (; cell != end; ++cell) {
+                if (cell->valueType() != TCell::ValueType::Text)
+                    continue;
+                const quint32 entry = texts.canonical(cell->textIndex());
+                quint32 &place = sstIndex[entry];
+                if (place == SharedStrings::kNone) {
+                    place = quint32(sstEntries.size());
+                    sstEntries.push_back(entry);
+                    sstBytes += texts.entryBytes(entry);
+                }
             }
         }
         totalCells += count;
@@ -493,12 +497,14 @@ void TXLSWriter::writeSheet(BiffStream &out, const TSheet &sheet, int index,
     // The cell records, written straight into the stream's buffer a batch at a time.
     const bool reporting = bool(m_file.OnProgress);
     constexpr int kBatch = 1024, kLongestCellRecord = 18;
+    static_assert(TCells::kRun % kBatch == 0, "a batch of cells lies side by side");
     const int count = cells.Count();
     for (int first = 0; first < count; first += kBatch) {
         const int last = std::min(count, first + kBatch);
         unsigned char *at = out.room(size_t(last - first) * kLongestCellRecord);
+        const TCell *batch = &cells.At(first);
         for (int i = first; i < last; ++i) {
-            const TCell &cell = cells.At(i);
+            const TCell &cell = batch[i - first];
             const quint16 xf = quint16(cell.xfIndex() + m_xfOffset);
             const quint16 position[3] = {quint16(cell.row()), quint16(cell.column()), xf};
             switch (cell.valueType()) {

@@ -8,11 +8,14 @@
 #include "common/TextUtils.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempDir.h"
+#include "xls/FileSizeLimit.h"
 
 #include "QtPrinters.h"
 #include "RecordingMessages.h"
 
 #include <gtest/gtest.h>
+
+#include <QDir>
 
 #include <cmath>
 
@@ -199,6 +202,36 @@ TEST_F(ImportTest, ImportIntoATableHoldingRowsKeepsThem)
     TableStore reloaded(other);
     reloaded.load(u"Price"_s, dir.file(u"Price.lst"_s));
     EXPECT_EQ(reloaded.rowCount(u"Price"_s), 3);
+}
+
+// A full disk while the price list's working file is written, as the table is built on two
+// cores: the import fails with the file named and leaves neither tables nor files behind.
+TEST_F(ImportTest, FullDiskWhileThePriceFileIsWrittenChangesNothing)
+{
+    QStringList lines;
+    for (int id = 1; id <= 3000; ++id)
+        lines << priceLine(id, u"C%1"_s.arg(id), u"Товар с длинным наименованием №%1"_s.arg(id));
+    writeExports(lines, {u"1;Группа;0"_s});
+    const QStringList before = QDir(dir.path()).entryList(QDir::Files);
+    {
+        // Room for the classifier's file, not for the price list's.
+        FileSizeLimit limit(256 * 1024);
+        ASSERT_TRUE(limit.active());
+        try {
+            import();
+            ADD_FAILURE() << "imported";
+        } catch (const std::exception &e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(u"The working file "_s +
+                                                               dir.file(u"Price.lst"_s)))
+                << e.what();
+        }
+    }
+    EXPECT_EQ(store.rowCount(u"Price"_s), 0);
+    EXPECT_EQ(store.rowCount(u"Class"_s), 0);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), before);
+
+    ASSERT_TRUE(import());
+    EXPECT_EQ(store.rowCount(u"Price"_s), 3000);
 }
 
 TEST_F(ImportTest, LongTextIsCutToTheFieldSize)

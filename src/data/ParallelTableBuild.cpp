@@ -23,7 +23,6 @@ QString quoted(const QString &identifier)
 struct Half {
     std::unique_ptr<Database> db;
     BtreeSplice::ImageView image;
-    BtreeSplice::Image copy; // when the engine could not lend its own bytes
     QList<SchemaEntry> entries;
     qint64 rows = -1;
     qint64 lastRowId = -1;
@@ -32,7 +31,7 @@ struct Half {
 
 using PagesFinal = std::function<void(BtreeSplice::ImageView image, unsigned pageSize)>;
 
-BtreeSplice::ImageView lentImage(Database &db)
+BtreeSplice::ImageView lentImage(const Database &db)
 {
     sqlite3_int64 size = 0;
     const unsigned char *bytes =
@@ -48,8 +47,12 @@ void buildHalf(const TableDef &def, const QStringList &columns, RowFeed::Source 
         half.db = std::make_unique<Database>();
         Database &db = *half.db;
         // An in-memory database kept in one block, whose bytes the engine lends as they are.
-        sqlite3_deserialize(db.handle(), "main", nullptr, 0, 0,
-                            SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE);
+        const int rc =
+            sqlite3_deserialize(db.handle(), "main", nullptr, 0, 0,
+                                SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE);
+        if (rc != SQLITE_OK)
+            throw DatabaseError(QStringLiteral("The table %1 cannot be built in one block: %2")
+                                    .arg(def.name, QString::fromUtf8(sqlite3_errstr(rc))));
         db.exec(QStringLiteral("PRAGMA main.page_size=%1").arg(Database::kTablePageSize));
         db.exec(def.createTableSql(QStringLiteral("main")));
         {
@@ -94,15 +97,6 @@ void buildHalf(const TableDef &def, const QStringList &columns, RowFeed::Source 
         schema.reset();
 
         half.image = lentImage(db);
-        if (!half.image.bytes) {
-            sqlite3_int64 size = 0;
-            half.copy.bytes.reset(sqlite3_serialize(db.handle(), "main", &size, 0));
-            if (!half.copy.bytes)
-                throw DatabaseError(
-                    QStringLiteral("The table %1 cannot be copied: out of memory").arg(def.name));
-            half.copy.size = size_t(size);
-            half.image = half.copy.view();
-        }
     } catch (...) {
         half.failure = std::current_exception();
     }
@@ -166,7 +160,6 @@ std::unique_ptr<Database> build(const TableDef &def, const QStringList &columns,
     BtreeSplice::Image image = BtreeSplice::appendIndexTrees(first.image, second.image, moved);
     for (Half *half : {&first, &second}) {
         half->image = {};
-        half->copy = {};
         half->db.reset();
     }
 
@@ -198,10 +191,8 @@ std::unique_ptr<Database> build(const TableDef &def, const QStringList &columns,
 
 QByteArrayView imageOf(const Database &built)
 {
-    sqlite3_int64 size = 0;
-    const unsigned char *bytes =
-        sqlite3_serialize(built.handle(), "main", &size, SQLITE_SERIALIZE_NOCOPY);
-    return QByteArrayView(reinterpret_cast<const char *>(bytes), bytes ? qsizetype(size) : 0);
+    const BtreeSplice::ImageView image = lentImage(built);
+    return QByteArrayView(reinterpret_cast<const char *>(image.bytes), qsizetype(image.size));
 }
 
 std::unique_ptr<Database> open(BtreeSplice::Image image, const QString &table,

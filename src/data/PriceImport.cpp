@@ -515,14 +515,13 @@ PriceExportRows readPrice(Database &db, const QString &oldSchema, ExportLines &l
             showProgress(firstCount + secondCount.load(std::memory_order_relaxed));
         });
         reader.join();
-        checkIds(lines, read.first, read.second, oldIds);
     } else {
         read.first = readPriceLines(lines, sizes, [&] {
             ++firstCount;
             showProgress(firstCount);
         });
-        checkIds(lines, read.first, read.second, oldIds);
     }
+    checkIds(lines, read.first, read.second, oldIds);
     read.count = int(read.first.rows.size() + read.second.rows.size());
     showProgress(read.count);
     return read;
@@ -684,8 +683,6 @@ bool ImportPriceAndClasses(TableStore &store, const QString &workFolder,
     ExportLines priceLines(pricePath, priceExportFileName);
     PriceExportRows priceRows = readPrice(db, oldPrice, priceLines, messages);
     const int priceCount = priceRows.count;
-    // Rows already there stay: the caller empties the tables when it means to. The usual
-    // import into an empty table is built on two cores.
     const QString classFile = workFolder + CatalogTables::ClassFile;
     const QString priceFile = workFolder + CatalogTables::PriceFile;
     const QString classTemporary = WorkingFile::temporaryPathFor(classFile);
@@ -696,6 +693,8 @@ bool ImportPriceAndClasses(TableStore &store, const QString &workFolder,
     std::optional<ImageFileWriter> priceImage;
     std::unique_ptr<Database> builtPrice;
     std::optional<BackgroundWrite> priceWrite; // reads both above
+    // Rows already there stay: the caller empties the tables when it means to. The usual
+    // import into an empty table is built on two cores.
     if (store.rowCount(CatalogTables::Price) == 0) {
         priceImage.emplace(priceTemporary);
         builtPrice = buildPriceInParallel(priceRows, *priceImage);

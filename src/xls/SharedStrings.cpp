@@ -72,9 +72,7 @@ quint32 SharedStrings::add(QStringView text)
     if (text.isEmpty() && m_emptyIndex != kNone)
         return m_emptyIndex;
     Recent &recent = m_recent[(reinterpret_cast<quintptr>(text.data()) >> 4) % kRecent];
-    if (recent.index != kNone && recent.data == text.data() &&
-        entry(recent.index).size() == text.size() &&
-        std::memcmp(entry(recent.index).data(), text.data(), size_t(text.size()) * 2) == 0)
+    if (recent.index != kNone && recent.data == text.data() && sameText(recent.index, text))
         return recent.index;
     const Digest digest = digestOf(text.data(), text.size());
     // A text met lately (a unit, a group, an article on many lines) is found here while its
@@ -117,15 +115,10 @@ void SharedStrings::resolve()
         partStart[p] += partStart[p - 1];
     // (hash, entry) pairs by part; a part's look-ups then read no entry but equal-hash ones.
     std::vector<quint64> byPart(count);
-    if (bits == 0) {
-        for (size_t i = 0; i < count; ++i)
-            byPart[i] = (quint64(m_hashes[i]) << 32) | quint32(i);
-    } else {
-        std::vector<quint32> next(partStart.begin(), partStart.end() - 1);
-        for (size_t i = 0; i < count; ++i) {
-            const quint32 hash = m_hashes[i];
-            byPart[next[partOf(hash)]++] = (quint64(hash) << 32) | quint32(i);
-        }
+    std::vector<quint32> next(partStart.begin(), partStart.end() - 1);
+    for (size_t i = 0; i < count; ++i) {
+        const quint32 hash = m_hashes[i];
+        byPart[next[partOf(hash)]++] = (quint64(hash) << 32) | quint32(i);
     }
 
     std::vector<quint64> table; // hash in the high half, entry + 1 in the low half; 0 is free

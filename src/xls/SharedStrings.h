@@ -18,8 +18,8 @@ class BiffStream;
 // equal texts is worked out once, before the file is written, part by part of the hash
 // range (see resolve()), so the time stays in proportion to the number of texts however many
 // there are. Equal texts share one entry in the file (their canonical entry, the first of
-// them). An entry is written in
-// one-byte form (flags 0) when every UTF-16 unit is at most 0xFF, else as UTF-16 (flags 1).
+// them). An entry is written in one-byte form (flags 0) when every UTF-16 unit is at most 0xFF,
+// else as UTF-16 (flags 1).
 class SharedStrings {
 public:
     static constexpr quint32 kNone = 0xFFFFFFFF;

@@ -22,18 +22,12 @@
 
 namespace {
 
-// A working folder as the first start leaves it: imported, tree cache written.
-void prepareWorkingFolder(const QString &folder)
+void importExports(TableStore &store, const QString &folder)
 {
-    writeCatalog(folder);
-    Database db;
-    TableStore store(db);
     NoStartupMessages messages;
     SilentPrompts prompts;
     ImportPriceAndClasses(store, folder, QStringLiteral("ExportPrice.csv"),
                           QStringLiteral("ExportClass.csv"), messages, prompts);
-    LoadWorkingTables(store, folder, messages);
-    BuildGroupTree(store, folder, messages);
 }
 
 int loadAndBuild(TableStore &store, const QString &folder)
@@ -41,6 +35,16 @@ int loadAndBuild(TableStore &store, const QString &folder)
     NoStartupMessages messages;
     LoadWorkingTables(store, folder, messages);
     return int(BuildGroupTree(store, folder, messages).children.size());
+}
+
+// A working folder as the first start leaves it: imported, tree cache written.
+void prepareWorkingFolder(const QString &folder)
+{
+    writeCatalog(folder);
+    Database db;
+    TableStore store(db);
+    importExports(store, folder);
+    loadAndBuild(store, folder);
 }
 
 void BM_LoadAndTree100k(benchmark::State &state)
@@ -73,11 +77,8 @@ int main(int argc, char **argv)
         // The same after a first start or a price update: imported, then loaded.
         Database db;
         TableStore store(db);
-        NoStartupMessages messages;
-        SilentPrompts prompts;
         const QString folder = QString::fromLocal8Bit(argv[2]);
-        ImportPriceAndClasses(store, folder, QStringLiteral("ExportPrice.csv"),
-                              QStringLiteral("ExportClass.csv"), messages, prompts);
+        importExports(store, folder);
         loadAndBuild(store, folder);
         std::printf("%f\n", BenchSupport::residentMegabytes());
         return 0;

@@ -14,11 +14,6 @@ namespace ParallelTableBuild {
 
 namespace {
 
-QString quoted(const QString &identifier)
-{
-    return QLatin1Char('"') + identifier + QLatin1Char('"');
-}
-
 // What one connection built; its database stays open until its pages are copied.
 struct Half {
     std::unique_ptr<Database> db;

@@ -1,11 +1,11 @@
 #include "data/TableDef.h"
 
-namespace {
-
 QString quoted(const QString &identifier)
 {
     return QLatin1Char('"') + identifier + QLatin1Char('"');
 }
+
+namespace {
 
 const IndexDef *primaryIndex(const TableDef &table)
 {

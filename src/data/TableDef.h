@@ -47,5 +47,8 @@ struct TableDef {
     QString createViewSql() const;
 };
 
+// An SQL identifier in double quotes.
+QString quoted(const QString &identifier);
+
 // Text cut to a field's size (0: no limit), as the engine stores it.
 QString cutToSize(const QString &text, int size);

@@ -16,11 +16,6 @@
 
 namespace {
 
-QString quoted(const QString &identifier)
-{
-    return QLatin1Char('"') + identifier + QLatin1Char('"');
-}
-
 // A connection of its own to one working file.
 class FileConnection {
 public:

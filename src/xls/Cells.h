@@ -107,19 +107,15 @@ public:
     // a row outside 0 to 65535 or a column outside 0 to 255.
     TCell &Item(int row, int column)
     {
-        if (row < 0 || row > 0xFFFF || column < 0 || column > 0xFF)
+        if (unsigned(row) > 0xFFFF || unsigned(column) > 0xFF)
             throwBadPosition();
         const quint32 key = keyOf(row, column);
         if (m_stored > 0 && key <= m_highestKey)
             return find(key, row, column);
-        return fresh(row, column);
+        return fresh(row, column, key);
     }
 
-    int Count() const
-    {
-        const qsizetype n = qsizetype(m_cells.size());
-        return int(n > 0 && !m_cells.back().isStored() ? n - 1 : n);
-    }
+    int Count() const { return int(m_cells.size()) - (m_pending ? 1 : 0); }
     // Stored cell by storage position.
     const TCell &At(int position) const { return m_cells[size_t(position)]; }
     // Cells stored side by side: those from a position that is a multiple of kRun, up to the
@@ -129,10 +125,10 @@ public:
     TWorkbookTables &tables() { return m_tables; }
 
     // The smallest and largest row and column of the stored cells (when Count() > 0).
-    int firstRow() const { return m_firstRow; }
-    int lastRow() const { return m_lastRow; }
-    int firstColumn() const { return m_firstColumn; }
-    int lastColumn() const { return m_lastColumn; }
+    int firstRow() const { return int(m_lowestKey >> 8); }
+    int lastRow() const { return int(m_highestKey >> 8); }
+    int firstColumn() const;
+    int lastColumn() const;
 
 private:
     friend class TCell;
@@ -141,25 +137,28 @@ private:
     // A position at or below the highest stored one: the stored cell there, or a fresh one.
     TCell &find(quint32 key, int row, int column);
     // The unstored cell, at a position no stored cell has.
-    TCell &fresh(int row, int column)
+    TCell &fresh(int row, int column, quint32 key)
     {
         const int xf = startingXF(row, column);
-        if (!m_cells.empty() && !m_cells.back().isStored()) {
-            TCell &pending = m_cells.back();
-            pending.reset(row, column, xf);
-            return pending;
+        m_pendingKey = key;
+        if (m_pending) {
+            m_pending->reset(row, column, xf);
+            return *m_pending;
         }
-        return m_cells.emplace_back(this, row, column, xf);
+        m_pending = &m_cells.emplace_back(this, row, column, xf);
+        return *m_pending;
     }
+    // Only the pending cell is ever stored here: every other cell already is.
     void store(TCell &cell)
     {
         cell.m_stored = true;
         ++m_stored;
-        m_highestKey = std::max(m_highestKey, keyOf(cell.row(), cell.column()));
-        m_firstRow = std::min(m_firstRow, cell.row());
-        m_lastRow = std::max(m_lastRow, cell.row());
-        m_firstColumn = std::min(m_firstColumn, cell.column());
-        m_lastColumn = std::max(m_lastColumn, cell.column());
+        m_pending = nullptr;
+        // The lowest and highest keys hold the first and last rows; the columns are marked.
+        const quint32 key = m_pendingKey;
+        m_highestKey = std::max(m_highestKey, key);
+        m_lowestKey = std::min(m_lowestKey, key);
+        m_columnsUsed[cell.column() >> 6] |= quint64(1) << (cell.column() & 63);
     }
     int startingXF(int row, int column) const
     {
@@ -180,8 +179,12 @@ private:
     KeyIndex m_index;
     size_t m_indexed = 0;
     size_t m_stored = 0;
+    // The one unstored cell (always the last), and its key.
+    TCell *m_pending = nullptr;
+    quint32 m_pendingKey = 0;
     quint32 m_highestKey = 0;
-    int m_firstRow = 0xFFFF, m_lastRow = 0, m_firstColumn = 0xFF, m_lastColumn = 0;
+    quint32 m_lowestKey = 0xFFFFFFFF;
+    quint64 m_columnsUsed[4] = {};
 };
 
 inline TWorkbookTables &TCell::tables()

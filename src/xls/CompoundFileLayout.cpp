@@ -39,6 +39,16 @@ public:
         qToLittleEndian(v, b);
         m_target.append(b, 4);
     }
+    void u32s(const std::vector<quint32> &values)
+    {
+        if constexpr (Q_BYTE_ORDER == Q_LITTLE_ENDIAN) {
+            m_target.append(reinterpret_cast<const char *>(values.data()),
+                            qsizetype(values.size() * 4));
+        } else {
+            for (quint32 v : values)
+                u32(v);
+        }
+    }
     void zeros(qsizetype n) { m_target.append(n, '\0'); }
 
 private:
@@ -172,8 +182,7 @@ QByteArray tablesOf(const Plan &p, const QString &streamName)
     tables.reserve(qsizetype(kSectorSize) *
                    (p.fatSectors + p.difatSectors + p.dirSectors + p.miniFatSectors));
     Bytes out(tables);
-    for (quint32 entry : fat)
-        out.u32(entry);
+    out.u32s(fat);
 
     // DIFAT sectors: 127 further FAT sector numbers each, then the next DIFAT sector.
     quint32 listed = kHeaderDifatEntries;

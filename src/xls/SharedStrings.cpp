@@ -14,10 +14,11 @@ struct Digest {
 
 // One pass over the text's UTF-16 units, sixteen bytes at a time in two independent lanes (so
 // the multiplications overlap): a multiply-xorshift hash and whether every unit fits in one
-// byte.
-Digest digestOf(const QChar *chars, qsizetype size)
+// byte. With Copy, the units are also copied to `to` on the way, while they are in registers.
+template <bool Copy> Digest digestOf(const QChar *chars, qsizetype size, char16_t *to = nullptr)
 {
     const unsigned char *bytes = reinterpret_cast<const unsigned char *>(chars);
+    unsigned char *out = reinterpret_cast<unsigned char *>(to);
     size_t left = size_t(size) * 2;
     quint64 hash = 0x9E3779B97F4A7C15ull ^ left;
     quint64 other = 0xD6E8FEB86659FD93ull;
@@ -26,6 +27,11 @@ Digest digestOf(const QChar *chars, qsizetype size)
         quint64 word, next;
         std::memcpy(&word, bytes, 8);
         std::memcpy(&next, bytes + 8, 8);
+        if constexpr (Copy) {
+            std::memcpy(out, &word, 8);
+            std::memcpy(out + 8, &next, 8);
+            out += 16;
+        }
         highBytes |= word | next;
         hash = (hash ^ word) * 0xBF58476D1CE4E5B9ull;
         hash ^= hash >> 31;
@@ -35,6 +41,10 @@ Digest digestOf(const QChar *chars, qsizetype size)
     if (left >= 8) {
         quint64 word;
         std::memcpy(&word, bytes, 8);
+        if constexpr (Copy) {
+            std::memcpy(out, &word, 8);
+            out += 8;
+        }
         highBytes |= word;
         hash = (hash ^ word) * 0xBF58476D1CE4E5B9ull;
         hash ^= hash >> 31;
@@ -47,11 +57,15 @@ Digest digestOf(const QChar *chars, qsizetype size)
         if (left & 4) {
             quint32 four;
             std::memcpy(&four, bytes, 4);
+            if constexpr (Copy)
+                std::memcpy(out, &four, 4);
             word = four;
         }
         if (left & 2) {
             quint16 two;
             std::memcpy(&two, bytes + (left & 4), 2);
+            if constexpr (Copy)
+                std::memcpy(out + (left & 4), &two, 2);
             word |= quint64(two) << ((left & 4) * 8);
         }
         highBytes |= word;
@@ -66,15 +80,16 @@ Digest digestOf(const QChar *chars, qsizetype size)
 
 } // namespace
 
-quint32 SharedStrings::add(QStringView text)
+quint32 SharedStrings::addNew(QStringView text, Recent &recent)
 {
-    // Cells are often emptied; the empty text is kept once.
-    if (text.isEmpty() && m_emptyIndex != kNone)
-        return m_emptyIndex;
-    Recent &recent = m_recent[(reinterpret_cast<quintptr>(text.data()) >> 4) % kRecent];
-    if (recent.index != kNone && recent.data == text.data() && sameText(recent.index, text))
-        return recent.index;
-    const Digest digest = digestOf(text.data(), text.size());
+    // The characters are copied into the current block while they are hashed, and kept there
+    // only when the text turns out to be new. A text longer than a block is hashed first.
+    const size_t n = size_t(text.size());
+    if (n > m_freeChars && n <= kBlockChars)
+        startBlock();
+    const bool copied = n <= m_freeChars;
+    const Digest digest = copied ? digestOf<true>(text.data(), text.size(), m_free)
+                                 : digestOf<false>(text.data(), text.size());
     // A text met lately (a unit, a group, an article on many lines) is found here while its
     // characters are at hand; the rest are matched up by resolve().
     quint64 &seen = m_seen[digest.hash % kSeen];
@@ -82,10 +97,18 @@ quint32 SharedStrings::add(QStringView text)
         recent = Recent{text.data(), quint32(seen) - 1};
         return recent.index;
     }
-    m_entries.emplace_back(Entry{keep(text), quint32(text.size()), digest.oneByte ? 1u : 0u});
+    const char16_t *chars;
+    if (copied) {
+        chars = m_free;
+        m_free += n;
+        m_freeChars -= n;
+    } else {
+        chars = keepLong(text);
+    }
+    m_entries.emplace_back(Entry{chars, quint32(n), digest.oneByte ? 1u : 0u});
     m_hashes.push_back(digest.hash);
     const quint32 index = quint32(m_entries.size() - 1);
-    if (text.isEmpty())
+    if (n == 0)
         m_emptyIndex = index;
     recent = Recent{text.data(), index};
     seen = (quint64(digest.hash) << 32) | (quint64(index) + 1);
@@ -156,26 +179,19 @@ void SharedStrings::reserve(size_t texts)
     m_hashes.reserve(m_entries.size() + texts);
 }
 
-const char16_t *SharedStrings::keep(QStringView text)
+void SharedStrings::startBlock()
+{
+    m_blocks.emplace_back(BlockPool::take(kBlockBytes));
+    m_free = static_cast<char16_t *>(m_blocks.back().get());
+    m_freeChars = kBlockChars;
+}
+
+const char16_t *SharedStrings::keepLong(QStringView text)
 {
     const size_t n = size_t(text.size());
-    if (n > m_freeChars) {
-        // A text longer than a block gets a block of its own; the current one stays in use.
-        if (n > kBlockChars) {
-            m_longTexts.push_back(std::make_unique_for_overwrite<char16_t[]>(n));
-            return static_cast<const char16_t *>(
-                std::memcpy(m_longTexts.back().get(), text.utf16(), n * 2));
-        }
-        m_blocks.emplace_back(BlockPool::take(kBlockBytes));
-        m_free = static_cast<char16_t *>(m_blocks.back().get());
-        m_freeChars = kBlockChars;
-    }
-    char16_t *at = m_free;
-    if (n > 0)
-        std::memcpy(at, text.utf16(), n * 2);
-    m_free += n;
-    m_freeChars -= n;
-    return at;
+    m_longTexts.push_back(std::make_unique_for_overwrite<char16_t[]>(n));
+    return static_cast<const char16_t *>(
+        std::memcpy(m_longTexts.back().get(), text.utf16(), n * 2));
 }
 
 void SharedStrings::write(BiffStream &out, const std::vector<quint32> &entries) const

@@ -29,7 +29,16 @@ public:
     SharedStrings &operator=(const SharedStrings &) = delete;
 
     // The entry of that text.
-    quint32 add(QStringView text);
+    quint32 add(QStringView text)
+    {
+        // Cells are often emptied; the empty text is kept once.
+        if (text.isEmpty() && m_emptyIndex != kNone)
+            return m_emptyIndex;
+        Recent &recent = m_recent[(reinterpret_cast<quintptr>(text.data()) >> 4) % kRecent];
+        if (recent.index != kNone && recent.data == text.data() && sameText(recent.index, text))
+            return recent.index;
+        return addNew(text, recent);
+    }
     // Room for that many more texts.
     void reserve(size_t texts);
     // Entries given out so far, equal texts counted apart.
@@ -67,7 +76,11 @@ private:
     // (16 bytes an entry) then stays within the processor's second-level cache.
     static constexpr size_t kPartEntries = 32768;
 
-    const char16_t *keep(QStringView text);
+    struct Recent;
+    quint32 addNew(QStringView text, Recent &recent);
+    void startBlock();
+    // A text longer than a block, kept in an allocation of its own.
+    const char16_t *keepLong(QStringView text);
     bool sameText(quint32 index, QStringView text) const
     {
         const Entry &e = m_entries[index];

@@ -5,7 +5,7 @@
 static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "records are copied as little-endian memory");
 
 BiffStream::BiffStream(TCFileStream &stream)
-    : m_stream(stream), m_buffer(kBufferSize + 2 * (kMaxRecordData + 8))
+    : m_stream(stream), m_buffer(std::make_unique_for_overwrite<unsigned char[]>(kCapacity))
 {
     m_flushed = stream.Position();
 }
@@ -22,7 +22,7 @@ void BiffStream::flush()
 {
     if (m_length == 0)
         return;
-    m_stream.WriteBuffer(m_buffer.data(), qint64(m_length));
+    m_stream.WriteBuffer(m_buffer.get(), qint64(m_length));
     m_flushed += m_length;
     m_length = 0;
     m_recordStart = 0;

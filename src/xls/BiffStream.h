@@ -4,7 +4,11 @@
 
 #include <QString>
 #include <cstring>
-#include <vector>
+#include <memory>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // Writes BIFF records into a compound file stream. Records are gathered in a small buffer and
 // handed to the stream in blocks; offset() counts every byte written so far.
@@ -20,7 +24,7 @@ public:
 
     void begin(quint16 type)
     {
-        if (m_length + kMaxRecordData + 8 > m_buffer.size())
+        if (m_length + kMaxRecordData + 8 > kCapacity)
             flush();
         m_recordStart = m_length;
         put16(type);
@@ -30,7 +34,7 @@ public:
     void end()
     {
         const quint16 length = quint16(m_length - m_recordStart - 4);
-        std::memcpy(m_buffer.data() + m_recordStart + 2, &length, 2);
+        std::memcpy(m_buffer.get() + m_recordStart + 2, &length, 2);
     }
     // Bytes of data in the record begun last.
     int held() const { return int(m_length - m_recordStart - 4); }
@@ -39,17 +43,17 @@ public:
     void u16(quint16 v) { put16(v); }
     void u32(quint32 v)
     {
-        std::memcpy(m_buffer.data() + m_length, &v, 4);
+        std::memcpy(m_buffer.get() + m_length, &v, 4);
         m_length += 4;
     }
     void f64(double v)
     {
-        std::memcpy(m_buffer.data() + m_length, &v, 8);
+        std::memcpy(m_buffer.get() + m_length, &v, 8);
         m_length += 8;
     }
     void bytes(const void *data, size_t n)
     {
-        std::memcpy(m_buffer.data() + m_length, data, n);
+        std::memcpy(m_buffer.get() + m_length, data, n);
         m_length += n;
     }
     // Characters as UTF-16LE.
@@ -57,10 +61,36 @@ public:
     // Characters whose code units are all at most 0xFF, one byte each.
     void oneByte(const QChar *chars, qsizetype n)
     {
-        unsigned char *out = m_buffer.data() + m_length;
+        unsigned char *out = m_buffer.get() + m_length;
+        m_length += size_t(n);
+#if defined(__SSE2__)
+        // Units packed eight or four at a time (each is at most 0xFF, so packing keeps it as
+        // it is); the last group may overlap the one before.
+        const auto pack8 = [chars, out](qsizetype at) {
+            const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(chars + at));
+            _mm_storel_epi64(reinterpret_cast<__m128i *>(out + at), _mm_packus_epi16(units, units));
+        };
+        const auto pack4 = [chars, out](qsizetype at) {
+            const __m128i units = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(chars + at));
+            const int bytes = _mm_cvtsi128_si32(_mm_packus_epi16(units, units));
+            std::memcpy(out + at, &bytes, 4);
+        };
+        if (n >= 8) {
+            qsizetype i = 0;
+            for (; i + 8 <= n; i += 8)
+                pack8(i);
+            if (i < n)
+                pack8(n - 8);
+            return;
+        }
+        if (n >= 4) {
+            pack4(0);
+            pack4(n - 4);
+            return;
+        }
+#endif
         for (qsizetype i = 0; i < n; ++i)
             out[i] = static_cast<unsigned char>(chars[i].unicode());
-        m_length += size_t(n);
     }
     // Short string form: 8-bit count, flags 1, UTF-16LE.
     void shortString(const QString &text);
@@ -68,9 +98,9 @@ public:
     // Room for a whole record of known length; returns where its data goes.
     unsigned char *recordOf(quint16 type, quint16 length)
     {
-        if (m_length + length + 4 > m_buffer.size())
+        if (m_length + length + 4 > kCapacity)
             flush();
-        unsigned char *at = m_buffer.data() + m_length;
+        unsigned char *at = m_buffer.get() + m_length;
         std::memcpy(at, &type, 2);
         std::memcpy(at + 2, &length, 2);
         m_recordStart = m_length;
@@ -82,13 +112,13 @@ public:
     // the returned address on and handed back with advance(end of what was written).
     unsigned char *room(size_t n)
     {
-        if (m_length + n > m_buffer.size())
+        if (m_length + n > kCapacity)
             flush();
-        return m_buffer.data() + m_length;
+        return m_buffer.get() + m_length;
     }
     void advance(const unsigned char *end)
     {
-        m_length = size_t(end - m_buffer.data());
+        m_length = size_t(end - m_buffer.get());
         m_recordStart = m_length;
     }
 
@@ -100,7 +130,10 @@ public:
         end();
     }
 
-    quint32 offset() const { return quint32(m_flushed + m_length); }
+    quint32 offset() const
+    {
+        return quint32(m_flushed + m_length);
+    }
     // Overwrites 32 bits written earlier, then carries on at the end.
     void patch32(quint32 at, quint32 value);
     void flush();
@@ -108,12 +141,14 @@ public:
 private:
     void put16(quint16 v)
     {
-        std::memcpy(m_buffer.data() + m_length, &v, 2);
+        std::memcpy(m_buffer.get() + m_length, &v, 2);
         m_length += 2;
     }
 
     TCFileStream &m_stream;
-    std::vector<unsigned char> m_buffer;
+    // Room for a full buffer and then a record of the largest size; left uninitialised.
+    static constexpr size_t kCapacity = kBufferSize + 2 * (kMaxRecordData + 8);
+    std::unique_ptr<unsigned char[]> m_buffer;
     size_t m_length = 0;
     size_t m_recordStart = 0;
     quint64 m_flushed = 0;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -123,38 +125,17 @@ void SharedStrings::resolve()
     // Entries added since the last call may equal any earlier one: all are worked out again.
     m_canonical.resize(count);
 
-    // The entries are first sorted by the top bits of their hash into parts small enough that
-    // a part's look-up table stays in the processor's cache; one table over all of them would
-    // miss the cache at almost every look-up in a large workbook. Each part keeps the entries
-    // in order, so the first of equal texts is the one seen first.
-    int bits = 0;
-    while ((count >> bits) > kPartEntries && bits < 16)
-        ++bits;
-    const auto partOf = [bits](quint32 hash) { return bits == 0 ? 0u : hash >> (32 - bits); };
-    std::vector<quint32> partStart((size_t(1) << bits) + 1, 0);
-    for (size_t i = 0; i < count; ++i)
-        ++partStart[partOf(m_hashes[i]) + 1];
-    for (size_t p = 1; p < partStart.size(); ++p)
-        partStart[p] += partStart[p - 1];
-    // (hash, entry) pairs by part; a part's look-ups then read no entry but equal-hash ones.
-    std::vector<quint64> byPart(count);
-    std::vector<quint32> next(partStart.begin(), partStart.end() - 1);
-    for (size_t i = 0; i < count; ++i) {
-        const quint32 hash = m_hashes[i];
-        byPart[next[partOf(hash)]++] = (quint64(hash) << 32) | quint32(i);
-    }
-
+    // Matches a part's entries, given as (hash, entry) in entry order, against one table: the
+    // first of equal texts is then the one seen first.
     std::vector<quint64> table; // hash in the high half, entry + 1 in the low half; 0 is free
-    for (size_t p = 0; p + 1 < partStart.size(); ++p) {
-        const size_t first = partStart[p], end = partStart[p + 1];
+    const auto matchPart = [this, &table](size_t entries, const auto &nth) {
         size_t slotCount = 16;
-        while (slotCount < (end - first) * 2)
+        while (slotCount < entries * 2)
             slotCount *= 2;
         table.assign(slotCount, 0);
         const size_t mask = slotCount - 1;
-        for (size_t k = first; k < end; ++k) {
-            const quint32 hash = quint32(byPart[k] >> 32);
-            const quint32 index = quint32(byPart[k]);
+        for (size_t k = 0; k < entries; ++k) {
+            const auto [hash, index] = nth(k);
             size_t slot = hash & mask;
             quint32 found = kNone;
             for (; table[slot] != 0; slot = (slot + 1) & mask) {
@@ -170,6 +151,36 @@ void SharedStrings::resolve()
             }
             m_canonical[index] = found;
         }
+    };
+
+    // A large list is first sorted by the top bits of the hashes into parts small enough that
+    // a part's table stays in the processor's cache; one table over all of them would miss the
+    // cache at almost every look-up. Each part keeps its entries in order.
+    int bits = 0;
+    while ((count >> bits) > kPartEntries && bits < 16)
+        ++bits;
+    if (bits == 0) {
+        matchPart(count, [this](size_t k) { return std::pair{m_hashes[k], quint32(k)}; });
+        return;
+    }
+    const auto partOf = [bits](quint32 hash) { return hash >> (32 - bits); };
+    std::vector<quint32> partStart((size_t(1) << bits) + 1, 0);
+    for (size_t i = 0; i < count; ++i)
+        ++partStart[partOf(m_hashes[i]) + 1];
+    for (size_t p = 1; p < partStart.size(); ++p)
+        partStart[p] += partStart[p - 1];
+    // (hash, entry) pairs by part; a part's look-ups then read no entry but equal-hash ones.
+    const auto byPart = std::make_unique_for_overwrite<quint64[]>(count);
+    std::vector<quint32> next(partStart.begin(), partStart.end() - 1);
+    for (size_t i = 0; i < count; ++i) {
+        const quint32 hash = m_hashes[i];
+        byPart[next[partOf(hash)]++] = (quint64(hash) << 32) | quint32(i);
+    }
+    for (size_t p = 0; p + 1 < partStart.size(); ++p) {
+        const quint64 *part = byPart.get() + partStart[p];
+        matchPart(partStart[p + 1] - partStart[p], [part](size_t k) {
+            return std::pair{quint32(part[k] >> 32), quint32(part[k])};
+        });
     }
 }
 

@@ -85,6 +85,36 @@ TEST(XLSWriter, RepeatedTextsShareOneEntryAndTheFormFollowsTheCharacters)
     EXPECT_EQ(textsOf(book), (QStringList{u"Код"_s, u"AB-12"_s, u"Код"_s, QString(), u"Код"_s}));
 }
 
+// One-byte entries are narrowed a group of characters at a time; every length up to a few
+// groups, with characters up to 0xFF, must come out whole and in place.
+TEST(XLSWriter, OneByteEntriesOfEveryShortLengthKeepEveryCharacter)
+{
+    TXLSFile file;
+    TCells &cells = file.Workbook().Sheets().Item(0).Cells();
+    QByteArray expected;
+    const auto put32 = [&expected](quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            expected.append(char(v >> (8 * i)));
+    };
+    constexpr int kLongest = 27;
+    put32(kLongest);
+    put32(kLongest);
+    for (int length = 1; length <= kLongest; ++length) {
+        QString text;
+        for (int i = 0; i < length; ++i)
+            text += QChar(i % 3 == 2 ? 0xE0 + (length + i) % 32 : u'A' + (length * 7 + i) % 26);
+        if (length == 9)
+            text[8] = QChar(0xFF);
+        cells.Item(length - 1, 0).setValue(text);
+        expected.append(char(length)).append('\0').append('\0');
+        for (QChar c : text)
+            expected.append(char(c.unicode()));
+    }
+    const SstRecords sst = sstOf(ReadBack::workbookStream(file));
+    ASSERT_TRUE(sst.continues.empty());
+    EXPECT_EQ(sst.sst.data.toHex(' '), expected.toHex(' '));
+}
+
 // The SST data starts with its two counts (8 bytes), so an entry of n one-byte characters
 // after a first entry of k characters starts at 8 + 3 + k.
 TEST(XLSWriter, EntriesCrossingTheRecordLimitContinueCorrectly)

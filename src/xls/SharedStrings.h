@@ -31,14 +31,24 @@ public:
     // The entry of that text.
     quint32 add(QStringView text)
     {
-        // Cells are often emptied; the empty text is kept once.
-        if (text.isEmpty() && m_emptyIndex != kNone)
-            return m_emptyIndex;
-        Recent &recent = m_recent[(reinterpret_cast<quintptr>(text.data()) >> 4) % kRecent];
-        if (recent.index != kNone && recent.data == text.data() && sameText(recent.index, text))
-            return recent.index;
-        return addNew(text, recent);
+        m_inCellOrder = false;
+        return addText(text);
     }
+    // The entry of a text given to a cell being stored for the first time on the sheet whose
+    // cells are `sheet`. While every text comes that way and from one sheet, the entries are
+    // made in the order the sheet's cells first use them (see inCellOrder()).
+    quint32 addToNewCell(QStringView text, const void *sheet)
+    {
+        if (sheet != m_textSheet)
+            noteTextSheet(sheet);
+        return addText(text);
+    }
+    // Whether every entry was made for a cell stored with it, of one sheet, never given another
+    // value since: then each text's first entry is first used by the cell that made it, and the
+    // file's list is the first entries in entry order, every one of them used.
+    bool inCellOrder() const { return m_inCellOrder; }
+    // A cell that held a text was given another value: its entry may no longer be used.
+    void noteTextReplaced() { m_inCellOrder = false; }
     // Room for that many more texts.
     void reserve(size_t texts);
     // Entries given out so far, equal texts counted apart.
@@ -77,7 +87,23 @@ private:
     static constexpr size_t kPartEntries = 32768;
 
     struct Recent;
+    quint32 addText(QStringView text)
+    {
+        // Cells are often emptied; the empty text is kept once.
+        if (text.isEmpty() && m_emptyIndex != kNone)
+            return m_emptyIndex;
+        Recent &recent = m_recent[(reinterpret_cast<quintptr>(text.data()) >> 4) % kRecent];
+        if (recent.index != kNone && recent.data == text.data() && sameText(recent.index, text))
+            return recent.index;
+        return addNew(text, recent);
+    }
     quint32 addNew(QStringView text, Recent &recent);
+    void noteTextSheet(const void *sheet)
+    {
+        if (m_textSheet)
+            m_inCellOrder = false;
+        m_textSheet = sheet;
+    }
     void startBlock();
     // A text longer than a block, kept in an allocation of its own.
     const char16_t *keepLong(QStringView text);
@@ -102,6 +128,8 @@ private:
     static constexpr size_t kSeen = 4096;
     std::array<quint64, kSeen> m_seen{};
 
+    bool m_inCellOrder = true;
+    const void *m_textSheet = nullptr;
     quint32 m_emptyIndex = kNone;
     StableList<Entry> m_entries;
     std::vector<quint32> m_hashes;    // of each entry, apart: resolve() reads nothing else

@@ -160,34 +160,49 @@ void TXLSWriter::WriteTo(TCFileStream &stream)
         throw EXLSError(EXLSError::NoSheets);
 
     // The workbook keeps every text it was ever given; the file lists those the cells hold,
-    // once each, in the order the cells first use them. sstIndex maps a canonical workbook
-    // entry to its place in the file's list.
+    // once each, in the order the cells first use them. fileIndex maps each workbook entry to
+    // its place in the file's list.
     SharedStrings &texts = m_file.Workbook().StringTable();
     texts.resolve();
-    std::vector<quint32> sstIndex(texts.count(), SharedStrings::kNone);
+    const quint32 entries = texts.count();
+    std::vector<quint32> fileIndex(entries, SharedStrings::kNone);
     std::vector<quint32> sstEntries;
     quint64 sstBytes = 0;
+    const auto list = [&](quint32 entry) {
+        const quint32 place = quint32(sstEntries.size());
+        sstEntries.push_back(entry);
+        sstBytes += texts.entryBytes(entry);
+        return place;
+    };
     qint64 totalCells = 0;
-    for (int s = 0; s < sheets.Count(); ++s) {
-        const TCells &cells = sheets.Item(s).Cells();
-        const int count = cells.Count();
-        for (int run = 0; run < count; run += TCells::kRun) {
-            // Read run by run, through the address of each run's first cell.
-            const TCell *cell = &cells.At(run);
-            const TCell *const end = cell + std::min(TCells::kRun, count - run);
-            for (; cell != end; ++cell) {
-                if (cell->valueType() != TCell::ValueType::Text)
-                    continue;
-                const quint32 entry = texts.canonical(cell->textIndex());
-                quint32 &place = sstIndex[entry];
-                if (place == SharedStrings::kNone) {
-                    place = quint32(sstEntries.size());
-                    sstEntries.push_back(entry);
-                    sstBytes += texts.entryBytes(entry);
+    for (int s = 0; s < sheets.Count(); ++s)
+        totalCells += sheets.Item(s).Cells().Count();
+    if (texts.inCellOrder()) {
+        // The entries were made in the order the cells first use them: no cell need be read.
+        for (quint32 i = 0; i < entries; ++i) {
+            const quint32 first = texts.canonical(i);
+            fileIndex[i] = first == i ? list(i) : fileIndex[first];
+        }
+    } else {
+        std::vector<quint32> sstIndex(entries, SharedStrings::kNone); // by canonical entry
+        for (int s = 0; s < sheets.Count(); ++s) {
+            const TCells &cells = sheets.Item(s).Cells();
+            const int count = cells.Count();
+            for (int run = 0; run < count; run += TCells::kRun) {
+                // Read run by run, through the address of each run's first cell.
+                const TCell *cell = &cells.At(run);
+                const TCell *const end = cell + std::min(TCells::kRun, count - run);
+                for (; cell != end; ++cell) {
+                    if (cell->valueType() != TCell::ValueType::Text)
+                        continue;
+                    quint32 &place = sstIndex[texts.canonical(cell->textIndex())];
+                    if (place == SharedStrings::kNone)
+                        place = list(texts.canonical(cell->textIndex()));
                 }
             }
         }
-        totalCells += count;
+        for (quint32 i = 0; i < entries; ++i)
+            fileIndex[i] = sstIndex[texts.canonical(i)];
     }
     progress(0.05);
     progress(0.06);
@@ -202,7 +217,7 @@ void TXLSWriter::WriteTo(TCFileStream &stream)
     m_progressPerCell = totalCells > 0 ? 0.8 / double(totalCells) : 0;
     for (int s = 0; s < sheets.Count(); ++s) {
         out.patch32(positionFields[size_t(s)], out.offset());
-        writeSheet(out, sheets.Item(s), s, sstIndex);
+        writeSheet(out, sheets.Item(s), s, fileIndex);
     }
     progress(1);
 
@@ -385,14 +400,13 @@ void TXLSWriter::writeXF(BiffStream &out, const TXFRecord &xf)
 }
 
 void TXLSWriter::writeSheet(BiffStream &out, const TSheet &sheet, int index,
-                            const std::vector<quint32> &sstIndex)
+                            const std::vector<quint32> &fileIndex)
 {
     const TPageSetup &page = sheet.PageSetup();
     const TCells &cells = sheet.Cells();
     const TRows &rows = sheet.Rows();
     const TColumns &columns = sheet.Columns();
     const TDisplayMetrics &metrics = m_file.Workbook().metrics();
-    const SharedStrings &texts = m_file.Workbook().StringTable();
 
     writeBOF(out, 0x0010);
 
@@ -512,7 +526,7 @@ void TXLSWriter::writeSheet(BiffStream &out, const TSheet &sheet, int index,
                 constexpr quint16 header[2] = {kLabelSST, 10};
                 std::memcpy(at, header, 4);
                 std::memcpy(at + 4, position, 6);
-                std::memcpy(at + 10, &sstIndex[texts.canonical(cell.textIndex())], 4);
+                std::memcpy(at + 10, &fileIndex[cell.textIndex()], 4);
                 at += 14;
                 break;
             }

@@ -25,7 +25,7 @@ private:
     void writeGlobals(BiffStream &out, const std::vector<quint32> &sstEntries,
                       std::vector<quint32> &sheetPositionFields);
     void writeSheet(BiffStream &out, const TSheet &sheet, int index,
-                    const std::vector<quint32> &sstIndex);
+                    const std::vector<quint32> &fileIndex);
     void writeFont(BiffStream &out, const TFontRecord &font);
     void writeXF(BiffStream &out, const TXFRecord &xf);
 

@@ -3,6 +3,7 @@
 #include "xls/XLSFile.h"
 
 #include <QFileInfo>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -83,6 +84,88 @@ TEST(XLSWriter, RepeatedTextsShareOneEntryAndTheFormFollowsTheCharacters)
 
     const QJsonObject book = saveAndRead(file, u"writer-shared-strings.xls"_s);
     EXPECT_EQ(textsOf(book), (QStringList{u"Код"_s, u"AB-12"_s, u"Код"_s, QString(), u"Код"_s}));
+}
+
+// The file lists the texts the cells hold, once each, in the order the cells are stored,
+// however and in whatever order the texts were given.
+TEST(XLSWriter, SharedStringListFollowsTheStoredCellsWhateverOrderTextsCameIn)
+{
+    struct Case {
+        const char *what;
+        std::function<void(TWorkbook &)> fill;
+        QStringList list;
+        std::vector<quint32> labels; // the entry of each LABELSST, in stream order
+    };
+    const auto cells = [](TWorkbook &book, int sheet = 0) -> TCells & {
+        return book.Sheets().Item(sheet).Cells();
+    };
+    const Case cases[] = {
+        {"new cells, a text again",
+         [&](TWorkbook &b) {
+             cells(b).Item(0, 0).setValue(u"a"_s);
+             cells(b).Item(0, 1).setValue(u"b"_s);
+             cells(b).Item(1, 0).setValue(u"a"_s);
+         },
+         {u"a"_s, u"b"_s},
+         {0, 1, 0}},
+        {"a text replaced by a text",
+         [&](TWorkbook &b) {
+             cells(b).Item(0, 0).setValue(u"x"_s);
+             cells(b).Item(0, 1).setValue(u"y"_s);
+             cells(b).Item(0, 0).setValue(u"z"_s);
+         },
+         {u"z"_s, u"y"_s},
+         {0, 1}},
+        {"a text replaced by a number",
+         [&](TWorkbook &b) {
+             cells(b).Item(0, 0).setValue(u"x"_s);
+             cells(b).Item(0, 1).setValue(u"y"_s);
+             cells(b).Item(0, 0).setValue(5);
+         },
+         {u"y"_s},
+         {0}},
+        {"a formatted cell given its text later",
+         [&](TWorkbook &b) {
+             cells(b).Item(0, 0).FontBold(true);
+             cells(b).Item(0, 1).setValue(u"b"_s);
+             cells(b).Item(0, 0).setValue(u"a"_s);
+         },
+         {u"a"_s, u"b"_s},
+         {0, 1}},
+        {"the second sheet filled first",
+         [&](TWorkbook &b) {
+             b.Sheets().Add(u"Второй"_s);
+             cells(b, 1).Item(0, 0).setValue(u"b"_s);
+             cells(b, 0).Item(0, 0).setValue(u"a"_s);
+             cells(b, 0).Item(0, 1).setValue(u"b"_s);
+         },
+         {u"a"_s, u"b"_s},
+         {0, 1, 1}},
+        {"a text put in the list by hand",
+         [&](TWorkbook &b) {
+             b.StringTable().add(u"unused"_s);
+             cells(b).Item(0, 0).setValue(u"a"_s);
+         },
+         {u"a"_s},
+         {0}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TXLSFile file;
+        c.fill(file.Workbook());
+        const QByteArray stream = ReadBack::workbookStream(file);
+
+        QByteArray expected;
+        for (int i = 0; i < 2; ++i)
+            expected.append(char(c.list.size())).append(3, '\0');
+        for (const QString &text : c.list)
+            expected.append(char(text.size())).append(2, '\0').append(text.toLatin1());
+        EXPECT_EQ(sstOf(stream).sst.data.toHex(' '), expected.toHex(' '));
+        std::vector<quint32> labels;
+        for (const Record &r : ReadBack::recordsOfType(ReadBack::records(stream), kLabelSST))
+            labels.push_back(ReadBack::u32(r.data, 6));
+        EXPECT_EQ(labels, c.labels);
+    }
 }
 
 // One-byte entries are narrowed a group of characters at a time; every length up to a few

@@ -515,35 +515,37 @@ void TXLSWriter::writeSheet(BiffStream &out, const TSheet &sheet, int index,
     const int count = cells.Count();
     for (int first = 0; first < count; first += kBatch) {
         const int last = std::min(count, first + kBatch);
-        unsigned char *at = out.room(size_t(last - first) * kLongestCellRecord);
+        // Two spare bytes: a shared-string record is written as two 8-byte halves.
+        unsigned char *at = out.room(size_t(last - first) * kLongestCellRecord + 2);
         const TCell *batch = &cells.At(first);
         for (int i = first; i < last; ++i) {
             const TCell &cell = batch[i - first];
             const quint16 xf = quint16(cell.xfIndex() + m_xfOffset);
-            const quint16 position[3] = {quint16(cell.row()), quint16(cell.column()), xf};
+            // Type, length, row and column: the first eight bytes of every cell record.
+            const quint64 position = quint64(cell.row()) << 32 | quint64(cell.column()) << 48;
             switch (cell.valueType()) {
             case TCell::ValueType::Text: {
-                constexpr quint16 header[2] = {kLabelSST, 10};
-                std::memcpy(at, header, 4);
-                std::memcpy(at + 4, position, 6);
-                std::memcpy(at + 10, &fileIndex[cell.textIndex()], 4);
+                const quint64 head = kLabelSST | quint64(10) << 16 | position;
+                const quint64 tail = xf | quint64(fileIndex[cell.textIndex()]) << 16;
+                std::memcpy(at, &head, 8);
+                std::memcpy(at + 8, &tail, 8);
                 at += 14;
                 break;
             }
             case TCell::ValueType::Integer:
             case TCell::ValueType::Float: {
-                constexpr quint16 header[2] = {kNumber, 14};
+                const quint64 head = kNumber | quint64(14) << 16 | position;
                 const double value = cell.number();
-                std::memcpy(at, header, 4);
-                std::memcpy(at + 4, position, 6);
+                std::memcpy(at, &head, 8);
+                std::memcpy(at + 8, &xf, 2);
                 std::memcpy(at + 10, &value, 8);
                 at += 18;
                 break;
             }
             case TCell::ValueType::None: {
-                constexpr quint16 header[2] = {kBlank, 6};
-                std::memcpy(at, header, 4);
-                std::memcpy(at + 4, position, 6);
+                const quint64 head = kBlank | quint64(6) << 16 | position;
+                std::memcpy(at, &head, 8);
+                std::memcpy(at + 8, &xf, 2);
                 at += 10;
                 break;
             }

@@ -94,9 +94,18 @@ quint32 SharedStrings::addNew(QStringView text, Recent &recent)
                                  : digestOf<false>(text.data(), text.size());
     // A text met lately (a unit, a group, an article on many lines) is found here while its
     // characters are at hand; the rest are matched up by resolve().
-    quint64 &seen = m_seen[digest.hash % kSeen];
-    if (seen != 0 && quint32(seen >> 32) == digest.hash && sameText(quint32(seen) - 1, text)) {
-        recent = Recent{text.data(), quint32(seen) - 1};
+    std::array<quint64, 2> &seen = m_seen[digest.hash % kSeenSets];
+    const quint64 later = seen[0], earlier = seen[1];
+    const auto holds = [this, &digest, text](quint64 slot) {
+        return slot != 0 && quint32(slot >> 32) == digest.hash && sameText(quint32(slot) - 1, text);
+    };
+    if (holds(later)) {
+        recent = Recent{text.data(), quint32(later) - 1};
+        return recent.index;
+    }
+    if (holds(earlier)) {
+        seen = {earlier, later};
+        recent = Recent{text.data(), quint32(earlier) - 1};
         return recent.index;
     }
     const char16_t *chars;
@@ -113,7 +122,7 @@ quint32 SharedStrings::addNew(QStringView text, Recent &recent)
     if (n == 0)
         m_emptyIndex = index;
     recent = Recent{text.data(), index};
-    seen = (quint64(digest.hash) << 32) | (quint64(index) + 1);
+    seen = {(quint64(digest.hash) << 32) | (quint64(index) + 1), later};
     return index;
 }
 

@@ -123,10 +123,12 @@ private:
     };
     static constexpr size_t kRecent = 8;
     Recent m_recent[kRecent];
-    // The last entry added for each of a few thousand hash values: the hash in the high half,
-    // the entry + 1 in the low half (0: none). Small enough to stay in the processor's cache.
-    static constexpr size_t kSeen = 4096;
-    std::array<quint64, kSeen> m_seen{};
+    // The last two entries added for each of a couple of thousand hash values, the later
+    // first: the hash in the high half, the entry + 1 in the low half (0: none). Small enough
+    // to stay in the processor's cache; with two, a text repeated every few hundred texts is
+    // seldom pushed out by the new texts between.
+    static constexpr size_t kSeenSets = 2048;
+    std::array<std::array<quint64, 2>, kSeenSets> m_seen{};
 
     bool m_inCellOrder = true;
     const void *m_textSheet = nullptr;

@@ -1,6 +1,7 @@
 #include "xls/CFile.h"
 
 #include "xls/CompoundFileLayout.h"
+#include "xls/ReplacedFileRemoval.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -23,7 +24,8 @@ namespace {
 // whole old file or the whole new one. Renaming over an existing file makes ext4 write the new
 // file's data out at once (its guard for programs that do not sync), which takes longer than
 // the whole export; exchanging the two names keeps the replacement atomic without that wait,
-// and the old file, now under the temporary name, is removed. Returns whether the temporary
+// and the old file, now under the temporary name, is removed (its blocks freed in the
+// background). Returns whether the temporary
 // name is gone.
 bool moveIntoPlace(const QString &from, const QString &to, std::error_code &error)
 {
@@ -33,7 +35,7 @@ bool moveIntoPlace(const QString &from, const QString &to, std::error_code &erro
     if (::lstat(target.constData(), &existing) == 0 && !S_ISDIR(existing.st_mode) &&
         ::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_EXCHANGE) ==
             0)
-        return ::unlink(source.constData()) == 0;
+        return removeReplacedFile(source);
         // No file to replace, or a file system without the exchange: a plain rename.
 #endif
     std::filesystem::rename(std::filesystem::path(from.toStdU16String()),

@@ -82,8 +82,11 @@ template <bool Copy> Digest digestOf(const QChar *chars, qsizetype size, char16_
 
 } // namespace
 
-quint32 SharedStrings::addNew(QStringView text, Recent &recent)
+quint32 SharedStrings::addNew(QStringView text)
 {
+    Recent &recent = m_recent[(reinterpret_cast<quintptr>(text.data()) >> 4) % kRecent];
+    if (recent.index != kNone && recent.data == text.data() && sameText(recent.index, text))
+        return recent.index;
     // The characters are copied into the current block while they are hashed, and kept there
     // only when the text turns out to be new. A text longer than a block is hashed first.
     const size_t n = size_t(text.size());

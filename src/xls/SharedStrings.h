@@ -92,12 +92,9 @@ private:
         // Cells are often emptied; the empty text is kept once.
         if (text.isEmpty() && m_emptyIndex != kNone)
             return m_emptyIndex;
-        Recent &recent = m_recent[(reinterpret_cast<quintptr>(text.data()) >> 4) % kRecent];
-        if (recent.index != kNone && recent.data == text.data() && sameText(recent.index, text))
-            return recent.index;
-        return addNew(text, recent);
+        return addNew(text);
     }
-    quint32 addNew(QStringView text, Recent &recent);
+    quint32 addNew(QStringView text);
     void noteTextSheet(const void *sheet)
     {
         if (m_textSheet)
@@ -110,8 +107,29 @@ private:
     bool sameText(quint32 index, QStringView text) const
     {
         const Entry &e = m_entries[index];
-        return e.size == size_t(text.size()) &&
-               std::memcmp(e.chars, text.data(), size_t(text.size()) * 2) == 0;
+        return e.size == size_t(text.size()) && sameBytes(e.chars, text.data(), e.size * 2);
+    }
+    // Equal bytes; most texts compared are short (units, articles), so the comparison is done
+    // here, a word at a time, rather than through a library call.
+    static bool sameBytes(const void *a, const void *b, size_t n)
+    {
+        const auto *x = static_cast<const unsigned char *>(a);
+        const auto *y = static_cast<const unsigned char *>(b);
+        const auto same = [x, y](size_t at, auto word) {
+            decltype(word) u, v;
+            std::memcpy(&u, x + at, sizeof u);
+            std::memcpy(&v, y + at, sizeof v);
+            return u == v;
+        };
+        if (n >= 8) {
+            for (size_t at = 0; at + 8 < n; at += 8)
+                if (!same(at, quint64()))
+                    return false;
+            return same(n - 8, quint64()); // the last word may overlap the one before
+        }
+        if (n >= 4)
+            return same(0, quint32()) && same(n - 4, quint32());
+        return n == 0 || same(0, quint16());
     }
 
     // The entries of the texts added last from a few caller strings, by the strings' address:

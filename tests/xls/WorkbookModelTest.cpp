@@ -289,3 +289,23 @@ TEST(SharedStringList, EqualTextsFarApartShareTheFirstEntry)
     EXPECT_EQ(texts.canonical(fresh), fresh);
     EXPECT_EQ(texts.entry(texts.canonical(late)), u"Товар 17"_s);
 }
+
+// A string changed in place and given again comes from the same address as before; it is the
+// same text only if every character is, wherever the change and whatever the length.
+TEST(SharedStringList, TextChangedInPlaceIsANewTextWhereverTheChange)
+{
+    for (int length = 1; length <= 19; ++length) {
+        for (int changed = 0; changed < length; ++changed) {
+            SharedStrings texts;
+            QString text(length, u'ж');
+            const quint32 before = texts.add(text);
+            const QChar *address = text.constData();
+            text[changed] = u'ё';
+            ASSERT_EQ(text.constData(), address);
+            const quint32 after = texts.add(text);
+            ASSERT_NE(after, before) << length << " " << changed;
+            EXPECT_EQ(texts.entry(after), text);
+            EXPECT_EQ(texts.add(text), after) << length << " " << changed;
+        }
+    }
+}

@@ -61,8 +61,12 @@ public:
     // Characters whose code units are all at most 0xFF, one byte each.
     void oneByte(const QChar *chars, qsizetype n)
     {
-        unsigned char *out = m_buffer.get() + m_length;
+        narrow(m_buffer.get() + m_length, chars, n);
         m_length += size_t(n);
+    }
+    // The same into memory of the caller's.
+    static void narrow(unsigned char *out, const QChar *chars, qsizetype n)
+    {
 #if defined(__SSE2__)
         // Units packed eight or four at a time (each is at most 0xFF, so packing keeps it as
         // it is); the last group may overlap the one before.
@@ -120,6 +124,18 @@ public:
     {
         m_length = size_t(end - m_buffer.get());
         m_recordStart = m_length;
+    }
+
+    // Where the next byte goes, for a caller writing the current record's data itself; it
+    // hands the end of what it wrote back with moveTo(). Room is only sure for the rest of a
+    // record begun with begin().
+    unsigned char *cursor()
+    {
+        return m_buffer.get() + m_length;
+    }
+    void moveTo(const unsigned char *end)
+    {
+        m_length = size_t(end - m_buffer.get());
     }
 
     // A whole record in one call.

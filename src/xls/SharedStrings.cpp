@@ -228,24 +228,29 @@ void SharedStrings::write(BiffStream &out, const std::vector<quint32> &entries) 
     out.u32(quint32(entries.size()));
     out.u32(quint32(entries.size()));
 
+    // Most entries fit in the current record whole (a record with less than 4 bytes free takes
+    // no new entry, whatever its length); those are written through a cursor of our own.
+    unsigned char *at = out.cursor();
+    const unsigned char *recordEnd = at + (kLimit - out.held());
     for (const quint32 index : entries) {
-        const QStringView text = entry(index);
-        const bool oneByte = isOneByte(index);
+        const Entry &e = m_entries[index];
+        const bool oneByte = e.oneByte != 0;
         const quint8 flags = oneByte ? 0 : 1;
         const int charBytes = oneByte ? 1 : 2;
-        const qsizetype length = 3 + text.size() * charBytes;
-        // Most entries fit in the record whole (a record with less than 4 bytes free takes
-        // no new entry, whatever its length).
-        const int room = kLimit - out.held();
+        const qsizetype length = 3 + qsizetype(e.size) * charBytes;
+        const qsizetype room = recordEnd - at;
         if (room >= 4 && room >= length) {
-            out.u16(quint16(text.size()));
-            out.u8(flags);
+            const quint32 head = e.size | quint32(flags) << 16;
+            std::memcpy(at, &head, 4); // the fourth byte is overwritten by the characters
             if (oneByte)
-                out.oneByte(text.constData(), text.size());
+                BiffStream::narrow(at + 3, reinterpret_cast<const QChar *>(e.chars), e.size);
             else
-                out.utf16(text.constData(), text.size());
+                std::memcpy(at + 3, e.chars, size_t(e.size) * 2);
+            at += length;
             continue;
         }
+        out.moveTo(at);
+        const QStringView text(e.chars, qsizetype(e.size));
         qsizetype done = 0;
         while (done < length) {
             if (kLimit - out.held() < 4) {
@@ -276,6 +281,9 @@ void SharedStrings::write(BiffStream &out, const std::vector<quint32> &entries) 
             }
             done = to;
         }
+        at = out.cursor();
+        recordEnd = at + (kLimit - out.held());
     }
+    out.moveTo(at);
     out.end();
 }

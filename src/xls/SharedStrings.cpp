@@ -1,86 +1,12 @@
 #include "xls/SharedStrings.h"
 
 #include "xls/BiffStream.h"
+#include "xls/TextDigest.h"
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
 #include <utility>
-
-namespace {
-
-struct Digest {
-    quint32 hash;
-    bool oneByte;
-};
-
-// One pass over the text's UTF-16 units, sixteen bytes at a time in two independent lanes (so
-// the multiplications overlap): a multiply-xorshift hash and whether every unit fits in one
-// byte. With Copy, the units are also copied to `to` on the way, while they are in registers.
-template <bool Copy> Digest digestOf(const QChar *chars, qsizetype size, char16_t *to = nullptr)
-{
-    const unsigned char *bytes = reinterpret_cast<const unsigned char *>(chars);
-    unsigned char *out = reinterpret_cast<unsigned char *>(to);
-    size_t left = size_t(size) * 2;
-    quint64 hash = 0x9E3779B97F4A7C15ull ^ left;
-    quint64 other = 0xD6E8FEB86659FD93ull;
-    quint64 highBytes = 0;
-    for (; left >= 16; left -= 16, bytes += 16) {
-        quint64 word, next;
-        std::memcpy(&word, bytes, 8);
-        std::memcpy(&next, bytes + 8, 8);
-        if constexpr (Copy) {
-            std::memcpy(out, &word, 8);
-            std::memcpy(out + 8, &next, 8);
-            out += 16;
-        }
-        highBytes |= word | next;
-        hash = (hash ^ word) * 0xBF58476D1CE4E5B9ull;
-        hash ^= hash >> 31;
-        other = (other ^ next) * 0x94D049BB133111EBull;
-        other ^= other >> 29;
-    }
-    if (left >= 8) {
-        quint64 word;
-        std::memcpy(&word, bytes, 8);
-        if constexpr (Copy) {
-            std::memcpy(out, &word, 8);
-            out += 8;
-        }
-        highBytes |= word;
-        hash = (hash ^ word) * 0xBF58476D1CE4E5B9ull;
-        hash ^= hash >> 31;
-        left -= 8;
-        bytes += 8;
-    }
-    if (left > 0) {
-        // 2, 4 or 6 bytes are left, read in two loads rather than byte by byte.
-        quint64 word = 0;
-        if (left & 4) {
-            quint32 four;
-            std::memcpy(&four, bytes, 4);
-            if constexpr (Copy)
-                std::memcpy(out, &four, 4);
-            word = four;
-        }
-        if (left & 2) {
-            quint16 two;
-            std::memcpy(&two, bytes + (left & 4), 2);
-            if constexpr (Copy)
-                std::memcpy(out + (left & 4), &two, 2);
-            word |= quint64(two) << ((left & 4) * 8);
-        }
-        highBytes |= word;
-        other = (other ^ word) * 0xBF58476D1CE4E5B9ull;
-    }
-    hash ^= (other << 32) | (other >> 32);
-    hash = (hash ^ (hash >> 29)) * 0x94D049BB133111EBull;
-    hash ^= hash >> 32;
-    // Little-endian units: the high byte of each is the odd byte.
-    return {quint32(hash), (highBytes & 0xFF00FF00FF00FF00ull) == 0};
-}
-
-} // namespace
 
 quint32 SharedStrings::addNew(QStringView text)
 {
@@ -93,8 +19,8 @@ quint32 SharedStrings::addNew(QStringView text)
     if (n > m_freeChars && n <= kBlockChars)
         startBlock();
     const bool copied = n <= m_freeChars;
-    const Digest digest = copied ? digestOf<true>(text.data(), text.size(), m_free)
-                                 : digestOf<false>(text.data(), text.size());
+    const TextDigest digest = copied ? digestAndCopyText(text.data(), text.size(), m_free)
+                                     : digestText(text.data(), text.size());
     // A text met lately (a unit, a group, an article on many lines) is found here while its
     // characters are at hand; the rest are matched up by resolve().
     std::array<quint64, 2> &seen = m_seen[digest.hash % kSeenSets];

@@ -128,7 +128,7 @@ int figures()
     }
     double ours60 = 1e300;
     for (int round = 0; round < 3; ++round) {
-        ours60 = std::min(ours60, exportMilliseconds(60000, 2, folder.path()));
+        ours60 = std::min(ours60, exportMilliseconds(60000, 5, folder.path()));
         ours10 = std::min(ours10, exportMilliseconds(10000, 5, folder.path()));
     }
     std::printf("export_10000 %.2f ms xlwt_10000 %.2f %.4f\n", ours10, xlwt10, ours10 / xlwt10);

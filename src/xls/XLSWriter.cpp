@@ -167,6 +167,7 @@ void TXLSWriter::WriteTo(TCFileStream &stream)
     const quint32 entries = texts.count();
     std::vector<quint32> fileIndex(entries, SharedStrings::kNone);
     std::vector<quint32> sstEntries;
+    sstEntries.reserve(entries);
     quint64 sstBytes = 0;
     const auto list = [&](quint32 entry) {
         const quint32 place = quint32(sstEntries.size());

@@ -86,7 +86,6 @@ private:
     // (16 bytes an entry) then stays within the processor's second-level cache.
     static constexpr size_t kPartEntries = 32768;
 
-    struct Recent;
     quint32 addText(QStringView text)
     {
         // Cells are often emptied; the empty text is kept once.

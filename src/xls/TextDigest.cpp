@@ -80,7 +80,7 @@ TextDigest scalarDigest(const QChar *chars, qsizetype size, char16_t *to = nullp
 // Two lanes of AES rounds, each block of sixteen bytes taken in as a round key: a round is one
 // instruction, so a long text costs a few instructions per sixteen bytes. The last block of a
 // text of at least sixteen bytes is read overlapping the one before; a shorter text is read in
-// pieces. Three more rounds mix the lanes and the length before 32 bits are taken.
+// pieces. Three more rounds mix the two lanes before 32 bits are taken.
 template <bool Copy>
 __attribute__((target("aes,sse4.1"))) TextDigest aesDigest(const QChar *chars, qsizetype size,
                                                            char16_t *to)

@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -19,6 +20,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -67,6 +70,34 @@ double exportMilliseconds(int lines, int repeats, const QString &folder)
         timer.start();
         exportOnce(order, fileName);
         best = std::min(best, double(timer.nsecsElapsed()) / 1e6);
+    }
+    return best;
+}
+
+// Writing that many bytes to a new file with nothing else around it (plain write() calls of
+// 256 KiB, then the file is closed and removed), fastest of several: what the machine's page
+// cache alone costs for a workbook of that size.
+double bareWriteMilliseconds(qint64 bytes, int repeats, const QString &folder)
+{
+    const QByteArray path = QFile::encodeName(folder + u"/bare.bin"_s);
+    std::vector<char> block(256 * 1024, 'x');
+    double best = 1e300;
+    for (int i = 0; i < repeats; ++i) {
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (fd < 0)
+            return -1;
+        QElapsedTimer timer;
+        timer.start();
+        for (qint64 done = 0; done < bytes;) {
+            const ssize_t n = ::write(fd, block.data(),
+                                      size_t(std::min<qint64>(bytes - done, qint64(block.size()))));
+            if (n <= 0)
+                break;
+            done += n;
+        }
+        best = std::min(best, double(timer.nsecsElapsed()) / 1e6);
+        ::close(fd);
+        ::unlink(path.constData());
     }
     return best;
 }
@@ -132,7 +163,14 @@ int figures()
         ours10 = std::min(ours10, exportMilliseconds(10000, 5, folder.path()));
     }
     std::printf("export_10000 %.2f ms xlwt_10000 %.2f %.4f\n", ours10, xlwt10, ours10 / xlwt10);
-    std::printf("export_60000 %.2f ms\n", ours60);
+    std::printf("export_60000 %.2f ms export_10000 %.2f %.2f\n", ours60, ours10, ours60 / ours10);
+    // For the ratio just above: the same bytes written with nothing else to do.
+    const qint64 bytes10 = QFileInfo(folder.path() + u"/export_10000.xls"_s).size();
+    const qint64 bytes60 = QFileInfo(folder.path() + u"/export_60000.xls"_s).size();
+    const double bare10 = bareWriteMilliseconds(bytes10, 30, folder.path());
+    const double bare60 = bareWriteMilliseconds(bytes60, 10, folder.path());
+    std::printf("bare_write_60000 %.2f ms bare_write_10000 %.2f %.2f\n", bare60, bare10,
+                bare60 / bare10);
     return 0;
 }
 

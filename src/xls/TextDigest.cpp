@@ -157,7 +157,12 @@ __attribute__((target("aes,sse4.1"))) TextDigest aesDigest(const QChar *chars, q
     return {hash, oneByte};
 }
 
-const bool kAesDigest = __builtin_cpu_supports("aes") && __builtin_cpu_supports("sse4.1");
+// Asked once, at start-up; the processor's feature list is read first, since this may run
+// before the run-time library has read it for itself.
+const bool kAesDigest = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("aes") && __builtin_cpu_supports("sse4.1");
+}();
 #endif
 
 } // namespace

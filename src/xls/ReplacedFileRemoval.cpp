@@ -86,6 +86,6 @@ bool removeReplacedFile(const QByteArray &name)
     }
     return removed;
 #else
-    return QFile::remove(QString::fromLocal8Bit(name));
+    return QFile::remove(QFile::decodeName(name));
 #endif
 }

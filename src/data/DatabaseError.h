@@ -17,4 +17,11 @@ public:
 class WorkingFileError : public DatabaseError {
 public:
     using DatabaseError::DatabaseError;
+
+    // The working file at that path could not be written, and why.
+    static WorkingFileError cannotWrite(const QString &path, const QString &why)
+    {
+        return WorkingFileError(
+            QStringLiteral("The working file %1 cannot be written: %2").arg(path, why));
+    }
 };

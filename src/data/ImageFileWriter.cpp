@@ -99,8 +99,7 @@ void ImageFileWriter::pagesFinal(BtreeSplice::ImageView image, unsigned pageSize
 void ImageFileWriter::finish(QByteArrayView image)
 {
     const auto refuse = [&](const QString &why) {
-        throw WorkingFileError(
-            QStringLiteral("The working file %1 cannot be written: %2").arg(m_path, why));
+        throw WorkingFileError::cannotWrite(m_path, why);
     };
     if (image.isEmpty())
         refuse(QStringLiteral("the table has no image"));

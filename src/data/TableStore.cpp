@@ -147,8 +147,7 @@ void TableStore::writeSchemaFile(const QString &schema, const QString &filePath)
         copySchema(m_db.handle(), schema, file.handle(), QStringLiteral("main"));
     } catch (const std::exception &e) {
         WorkingFile::removeQuietly(filePath);
-        throw WorkingFileError(QStringLiteral("The working file %1 cannot be written: %2")
-                                   .arg(filePath, QString::fromUtf8(e.what())));
+        throw WorkingFileError::cannotWrite(filePath, QString::fromUtf8(e.what()));
     }
     flushToDisk(filePath);
 }

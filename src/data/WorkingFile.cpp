@@ -59,6 +59,21 @@ QString folderOf(const QString &filePath)
     return QFileInfo(filePath).absolutePath();
 }
 
+// Writes the bytes to the file and makes them durable; false, with the reason, when the
+// medium refuses them (what was written is left for the caller to remove).
+bool writeDurably(const QString &filePath, const char *bytes, qint64 size, QString &error)
+{
+    QFile file(filePath);
+    bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+                   file.write(bytes, size) == size && file.flush();
+#ifdef Q_OS_UNIX
+    written = written && ::fsync(file.handle()) == 0;
+#endif
+    error = file.errorString();
+    file.close();
+    return written;
+}
+
 // One line per target: "1" when it had an old file, "0" when it is placed anew, a tab and the
 // target's path relative to the journal's folder.
 void writeJournal(const QString &journal, const QList<QPair<QString, bool>> &targets)
@@ -68,24 +83,15 @@ void writeJournal(const QString &journal, const QList<QPair<QString, bool>> &tar
     for (const auto &[target, hadOld] : targets)
         text += (hadOld ? "1\t" : "0\t") + folder.relativeFilePath(target).toUtf8() + '\n';
     const QString temporary = temporaryPathFor(journal);
-    QFile file(temporary);
-    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-                         file.write(text) == text.size() && file.flush();
-#ifdef Q_OS_UNIX
-    const bool synced = written && ::fsync(file.handle()) == 0;
-#else
-    const bool synced = written;
-#endif
-    const QString error = file.errorString();
-    file.close();
+    QString error;
     std::error_code renamed;
-    if (synced)
+    const bool written = writeDurably(temporary, text.constData(), text.size(), error);
+    if (written)
         fs::rename(pathOf(temporary), pathOf(journal), renamed);
-    if (!synced || renamed) {
+    if (!written || renamed) {
         removeQuietly(temporary);
-        throw WorkingFileError(
-            QStringLiteral("The working file %1 cannot be written: %2")
-                .arg(journal, synced ? QString::fromStdString(renamed.message()) : error));
+        throw WorkingFileError::cannotWrite(
+            journal, written ? QString::fromStdString(renamed.message()) : error);
     }
     flushFolder(folder.absolutePath());
 }
@@ -135,18 +141,10 @@ void removeQuietly(const QString &filePath)
 
 void writeBytes(const QString &filePath, const char *bytes, qint64 size)
 {
-    QFile file(filePath);
-    bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-                   file.write(bytes, size) == size && file.flush();
-#ifdef Q_OS_UNIX
-    written = written && ::fsync(file.handle()) == 0;
-#endif
-    const QString error = file.errorString();
-    file.close();
-    if (!written) {
+    QString error;
+    if (!writeDurably(filePath, bytes, size, error)) {
         removeQuietly(filePath);
-        throw WorkingFileError(
-            QStringLiteral("The working file %1 cannot be written: %2").arg(filePath, error));
+        throw WorkingFileError::cannotWrite(filePath, error);
     }
 }
 

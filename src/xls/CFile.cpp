@@ -25,8 +25,7 @@ namespace {
 // file's data out at once (its guard for programs that do not sync), which takes longer than
 // the whole export; exchanging the two names keeps the replacement atomic without that wait,
 // and the old file, now under the temporary name, is removed (its blocks freed in the
-// background). Returns whether the temporary
-// name is gone.
+// background). Returns whether the temporary name is gone.
 bool moveIntoPlace(const QString &from, const QString &to, std::error_code &error)
 {
 #if defined(__linux__) && defined(RENAME_EXCHANGE)

@@ -24,7 +24,7 @@ TCell &TCells::find(quint32 key, int row, int column)
     const qint64 position = m_index.find(key);
     if (position >= 0)
         return m_cells[size_t(position)];
-    return fresh(row, column, key);
+    return fresh(row, column);
 }
 
 int TCells::firstColumn() const

@@ -118,7 +118,7 @@ public:
         const quint32 key = keyOf(row, column);
         if (m_stored > 0 && key <= m_highestKey)
             return find(key, row, column);
-        return fresh(row, column, key);
+        return fresh(row, column);
     }
 
     int Count() const { return int(m_cells.size()) - (m_pending ? 1 : 0); }
@@ -143,10 +143,9 @@ private:
     // A position at or below the highest stored one: the stored cell there, or a fresh one.
     TCell &find(quint32 key, int row, int column);
     // The unstored cell, at a position no stored cell has.
-    TCell &fresh(int row, int column, quint32 key)
+    TCell &fresh(int row, int column)
     {
         const int xf = startingXF(row, column);
-        m_pendingKey = key;
         if (m_pending) {
             m_pending->reset(row, column, xf);
             return *m_pending;
@@ -161,7 +160,7 @@ private:
         ++m_stored;
         m_pending = nullptr;
         // The lowest and highest keys hold the first and last rows; the columns are marked.
-        const quint32 key = m_pendingKey;
+        const quint32 key = keyOf(cell.row(), cell.column());
         m_highestKey = std::max(m_highestKey, key);
         m_lowestKey = std::min(m_lowestKey, key);
         m_columnsUsed[cell.column() >> 6] |= quint64(1) << (cell.column() & 63);
@@ -185,9 +184,8 @@ private:
     KeyIndex m_index;
     size_t m_indexed = 0;
     size_t m_stored = 0;
-    // The one unstored cell (always the last), and its key.
+    // The one unstored cell (always the last).
     TCell *m_pending = nullptr;
-    quint32 m_pendingKey = 0;
     quint32 m_highestKey = 0;
     quint32 m_lowestKey = 0xFFFFFFFF;
     quint64 m_columnsUsed[4] = {};

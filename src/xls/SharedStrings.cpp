@@ -25,16 +25,13 @@ quint32 SharedStrings::addNew(QStringView text)
     // characters are at hand; the rest are matched up by resolve().
     std::array<quint64, 2> &seen = m_seen[digest.hash % kSeenSets];
     const quint64 later = seen[0], earlier = seen[1];
-    const auto holds = [this, &digest, text](quint64 slot) {
-        return slot != 0 && quint32(slot >> 32) == digest.hash && sameText(quint32(slot) - 1, text);
-    };
-    if (holds(later)) {
-        recent = Recent{text.data(), quint32(later) - 1};
+    if (slotHolds(later, digest.hash, text)) {
+        recent = Recent{text.data(), entryIn(later)};
         return recent.index;
     }
-    if (holds(earlier)) {
+    if (slotHolds(earlier, digest.hash, text)) {
         seen = {earlier, later};
-        recent = Recent{text.data(), quint32(earlier) - 1};
+        recent = Recent{text.data(), entryIn(earlier)};
         return recent.index;
     }
     const char16_t *chars;
@@ -51,7 +48,7 @@ quint32 SharedStrings::addNew(QStringView text)
     if (n == 0)
         m_emptyIndex = index;
     recent = Recent{text.data(), index};
-    seen = {(quint64(digest.hash) << 32) | (quint64(index) + 1), later};
+    seen = {slotOf(digest.hash, index), later};
     return index;
 }
 
@@ -65,7 +62,7 @@ void SharedStrings::resolve()
 
     // Matches a part's entries, given as (hash, entry) in entry order, against one table: the
     // first of equal texts is then the one seen first.
-    std::vector<quint64> table; // hash in the high half, entry + 1 in the low half; 0 is free
+    std::vector<quint64> table; // of slotOf()
     const auto matchPart = [this, &table](size_t entries, const auto &nth) {
         size_t slotCount = 16;
         while (slotCount < entries * 2)
@@ -77,15 +74,14 @@ void SharedStrings::resolve()
             size_t slot = hash & mask;
             quint32 found = kNone;
             for (; table[slot] != 0; slot = (slot + 1) & mask) {
-                const quint64 packed = table[slot];
-                if (quint32(packed >> 32) == hash && sameText(quint32(packed) - 1, entry(index))) {
-                    found = quint32(packed) - 1;
+                if (slotHolds(table[slot], hash, entry(index))) {
+                    found = entryIn(table[slot]);
                     break;
                 }
             }
             if (found == kNone) {
                 found = index;
-                table[slot] = (quint64(hash) << 32) | (quint64(index) + 1);
+                table[slot] = slotOf(hash, index);
             }
             m_canonical[index] = found;
         }

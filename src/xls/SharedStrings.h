@@ -12,9 +12,9 @@
 
 class BiffStream;
 
-// The workbook's texts; cells refer to their text by entry index. Every text given is kept as
-// an entry of its own at once, with its characters copied into large blocks, so the list
-// holds no reference to the caller's strings and costs nothing to free. Which entries hold
+// The workbook's texts; cells refer to their text by entry index. A text not met lately is
+// kept as an entry of its own at once, with its characters copied into large blocks, so the
+// list holds no reference to the caller's strings and costs nothing to free. Which entries hold
 // equal texts is worked out once, before the file is written, part by part of the hash
 // range (see resolve()), so the time stays in proportion to the number of texts however many
 // there are. Equal texts share one entry in the file (their canonical entry, the first of
@@ -103,6 +103,18 @@ private:
     void startBlock();
     // A text longer than a block, kept in an allocation of its own.
     const char16_t *keepLong(QStringView text);
+    // A slot of the look-up tables: the hash in the high half, the entry + 1 in the low half;
+    // 0 is a free slot.
+    static quint64 slotOf(quint32 hash, quint32 index)
+    {
+        return (quint64(hash) << 32) | (quint64(index) + 1);
+    }
+    static quint32 entryIn(quint64 slot) { return quint32(slot) - 1; }
+    // Whether the slot holds an entry of that hash with that text.
+    bool slotHolds(quint64 slot, quint32 hash, QStringView text) const
+    {
+        return slot != 0 && quint32(slot >> 32) == hash && sameText(entryIn(slot), text);
+    }
     bool sameText(quint32 index, QStringView text) const
     {
         const Entry &e = m_entries[index];
@@ -140,10 +152,9 @@ private:
     };
     static constexpr size_t kRecent = 8;
     Recent m_recent[kRecent];
-    // The last two entries added for each of a couple of thousand hash values, the later
-    // first: the hash in the high half, the entry + 1 in the low half (0: none). Small enough
-    // to stay in the processor's cache; with two, a text repeated every few hundred texts is
-    // seldom pushed out by the new texts between.
+    // The slots of the last two entries added for each of a couple of thousand hash values,
+    // the later first. Small enough to stay in the processor's cache; with two, a text repeated
+    // every few hundred texts is seldom pushed out by the new texts between.
     static constexpr size_t kSeenSets = 2048;
     std::array<std::array<quint64, 2>, kSeenSets> m_seen{};
 

@@ -1,6 +1,7 @@
 #include "xls/TextDigest.h"
 
 #include <cstring>
+#include <utility>
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define FERROW_AES_DIGEST 1
@@ -8,6 +9,32 @@
 #endif
 
 namespace {
+
+// The last bytes of a text, fewer than sixteen (an even number), read as an 8-, a 4- and a
+// 2-byte piece as their number needs rather than byte by byte, and with Copy also copied to
+// out: the first eight bytes in the low word, the rest in the high one, zero-filled.
+template <bool Copy>
+std::pair<quint64, quint64> shortTail(const unsigned char *in, size_t n, unsigned char *out)
+{
+    quint64 low = 0, high = 0;
+    size_t at = 0;
+    const auto piece = [&](size_t size, quint64 &word, int shift) {
+        quint64 value = 0;
+        std::memcpy(&value, in + at, size);
+        if constexpr (Copy)
+            std::memcpy(out + at, in + at, size);
+        word |= value << shift;
+        at += size;
+    };
+    if (n & 8)
+        piece(8, low, 0);
+    quint64 &rest = (n & 8) ? high : low;
+    if (n & 4)
+        piece(4, rest, 0);
+    if (n & 2)
+        piece(2, rest, (n & 4) ? 32 : 0);
+    return {low, high};
+}
 
 // One pass over the text's UTF-16 units, sixteen bytes at a time in two independent lanes (so
 // the multiplications overlap): a multiply-xorshift hash and whether every unit fits in one
@@ -50,22 +77,8 @@ TextDigest scalarDigest(const QChar *chars, qsizetype size, char16_t *to = nullp
         bytes += 8;
     }
     if (left > 0) {
-        // 2, 4 or 6 bytes are left, read in two loads rather than byte by byte.
-        quint64 word = 0;
-        if (left & 4) {
-            quint32 four;
-            std::memcpy(&four, bytes, 4);
-            if constexpr (Copy)
-                std::memcpy(out, &four, 4);
-            word = four;
-        }
-        if (left & 2) {
-            quint16 two;
-            std::memcpy(&two, bytes + (left & 4), 2);
-            if constexpr (Copy)
-                std::memcpy(out + (left & 4), &two, 2);
-            word |= quint64(two) << ((left & 4) * 8);
-        }
+        // 2, 4 or 6 bytes are left.
+        const quint64 word = shortTail<Copy>(bytes, left, out).first;
         highBytes |= word;
         other = (other ^ word) * 0xBF58476D1CE4E5B9ull;
     }
@@ -125,24 +138,7 @@ __attribute__((target("aes,sse4.1"))) TextDigest aesDigest(const QChar *chars, q
             if constexpr (Copy)
                 store(out + left - 16, block);
         } else {
-            // 2 to 14 bytes: an 8-byte, a 4-byte and a 2-byte piece as the length needs.
-            quint64 low = 0, high = 0;
-            size_t at = 0;
-            const auto piece = [&](size_t n, quint64 &word, int shift) {
-                quint64 value = 0;
-                std::memcpy(&value, in + at, n);
-                if constexpr (Copy)
-                    std::memcpy(out + at, in + at, n);
-                word |= value << shift;
-                at += n;
-            };
-            if (left & 8)
-                piece(8, low, 0);
-            quint64 &rest = (left & 8) ? high : low;
-            if (left & 4)
-                piece(4, rest, 0);
-            if (left & 2)
-                piece(2, rest, (left & 4) ? 32 : 0);
+            const auto [low, high] = shortTail<Copy>(in, left, out);
             block = _mm_set_epi64x(qint64(high), qint64(low));
         }
         units = _mm_or_si128(units, block);

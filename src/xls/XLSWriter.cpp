@@ -196,9 +196,10 @@ void TXLSWriter::WriteTo(TCFileStream &stream)
                 for (; cell != end; ++cell) {
                     if (cell->valueType() != TCell::ValueType::Text)
                         continue;
-                    quint32 &place = sstIndex[texts.canonical(cell->textIndex())];
+                    const quint32 entry = texts.canonical(cell->textIndex());
+                    quint32 &place = sstIndex[entry];
                     if (place == SharedStrings::kNone)
-                        place = list(texts.canonical(cell->textIndex()));
+                        place = list(entry);
                 }
             }
         }

@@ -94,17 +94,23 @@ public:
     unsigned next() const { return m_next; }
 
 private:
-    // A page of the source not yet taken: its number in the result.
+    // A page of the source not yet taken: its number in the result, its copy left for later.
     unsigned take(unsigned page)
     {
         if (page < 2 || page > m_g.pages)
             fail(QStringLiteral("page %1 is outside the image").arg(page));
         if (m_taken[page])
             fail(QStringLiteral("page %1 is used twice").arg(page));
-        m_taken[page] = true;
-        const unsigned to = m_next++;
+        const unsigned to = claim(page);
         m_pending.push_back({page, to});
         return to;
+    }
+    bool claimable(unsigned page) const { return page >= 2 && page <= m_g.pages && !m_taken[page]; }
+    // Marks a claimable page taken and gives it the next number of the result.
+    unsigned claim(unsigned page)
+    {
+        m_taken[page] = true;
+        return m_next++;
     }
     unsigned char *outPage(unsigned page) { return m_out + size_t(page - 1) * m_g.pageSize; }
     const unsigned char *sourcePage(unsigned page) const
@@ -176,10 +182,9 @@ private:
         quint64 left = payload - local;
         while (left > 0) {
             const unsigned source = be32(link);
-            if (source < 2 || source > m_g.pages || m_taken[source])
+            if (!claimable(source))
                 fail(QStringLiteral("page %1 has a broken overflow chain").arg(from));
-            m_taken[source] = true;
-            const unsigned to = m_next++;
+            const unsigned to = claim(source);
             putBe32(link, to);
             unsigned char *overflow = outPage(to);
             std::memcpy(overflow, sourcePage(source), m_g.pageSize);

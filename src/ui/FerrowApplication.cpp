@@ -1,6 +1,7 @@
 #include "ui/FerrowApplication.h"
 
 #include "ui/MessageBoxPrompts.h"
+#include "ui/QtTranslations.h"
 
 #include <exception>
 
@@ -16,7 +17,10 @@ FerrowApplication::ErrorReporter &reporter()
 
 } // namespace
 
-FerrowApplication::FerrowApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+FerrowApplication::FerrowApplication(int &argc, char **argv) : QApplication(argc, argv)
+{
+    installQtRussianTranslations(*this);
+}
 
 bool FerrowApplication::notify(QObject *receiver, QEvent *event)
 {

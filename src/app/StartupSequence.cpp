@@ -5,6 +5,7 @@
 #include "app/WorkingPaths.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 
 StartupEnvironment StartupEnvironment::current()
@@ -40,8 +41,12 @@ StartupSequence::Outcome StartupSequence::run(const StartupEnvironment &where,
         return Outcome::HandedOff;
 
     m_messages.setStartupMessage(QStringLiteral("Инициализация данных..."));
-    if (!InitData(m_settings, m_loader))
-        return Outcome::MustEnd;
+    if (!InitData(m_settings, m_loader)) {
+        // The user may point the settings at the exports (a first start without them beside
+        // the program); those are tried once more before the program gives up.
+        if (!offerOtherExportFolder || !offerOtherExportFolder() || !InitData(m_settings, m_loader))
+            return Outcome::MustEnd;
+    }
     m_caption = CatalogCaption(baseCaption, m_settings);
 
     m_messages.setStartupMessage(QStringLiteral("Инициализация дерева групп/подгрупп..."));
@@ -62,9 +67,16 @@ bool StartupSequence::handOffToNewerCopy(const QString &programPath)
     const QString self = QFileInfo(programPath.trimmed()).canonicalFilePath();
     if (!self.isEmpty() && self == QFileInfo(newer).canonicalFilePath())
         return false;
-    if (!m_shell.startProgram(newer))
-        // Ending without a word would look like a crash; still no data is loaded from here.
-        m_prompts.error(
-            QStringLiteral("Не удалось запустить новую версию программы %1").arg(newer));
-    return true;
+    if (m_shell.startProgram(newer))
+        return true;
+    // A copy that cannot start would end every start: say what the file is and carry on with
+    // this version; the file stays where it is.
+    m_prompts.error(
+        QStringLiteral("В рабочем каталоге программы лежит файл \"%1\" - новая версия "
+                       "программы, оставленная обновлением. Запустить её не удалось: это не "
+                       "программа для этой системы или файл повреждён.\n\n"
+                       "После нажатия OK программа продолжит работу в текущей версии. Чтобы "
+                       "это сообщение больше не появлялось, удалите этот файл.")
+            .arg(QDir::toNativeSeparators(newer)));
+    return false;
 }

@@ -8,6 +8,7 @@
 
 #include <QProcessEnvironment>
 #include <QString>
+#include <functional>
 
 // Where the program runs: the environment that places the working folder and the program file.
 struct StartupEnvironment {
@@ -23,7 +24,7 @@ class StartupSequence {
 public:
     enum class Outcome {
         Ready,     // the catalog is loaded; the window goes on
-        HandedOff, // a newer copy was started (or could not be); no data was loaded
+        HandedOff, // a newer copy was started; no data was loaded
         MustEnd,   // the working tables could not be loaded; the user has been told
     };
 
@@ -31,6 +32,10 @@ public:
                     DesktopShell &shell, CatalogLoader &loader);
 
     Outcome run(const StartupEnvironment &where, const QString &baseCaption);
+
+    // Asked when the working tables could not be made, before the program gives up: true when
+    // the user saved settings (another export folder) worth one more try.
+    std::function<bool()> offerOtherExportFolder;
 
     // The help file: the working folder's own, else the one beside the program.
     const QString &helpFile() const { return m_helpFile; }

@@ -50,11 +50,12 @@ void QuantityEntry::priceCellPosted(int priceId, const QString &kolText)
 {
     if (!m_state.IsPriceEditing)
         return;
-    const int kol = parseKol(kolText);
     const bool update = m_state.IsKolUpdate;
-    // The edit is over whatever the line operation says.
+    // The edit is over whatever the text or the line operation says: a refused quantity must
+    // leave the grid ready for the next entry and for searching.
     m_state.IsKolUpdate = false;
     m_state.IsPriceEditing = false;
+    const int kol = parseKol(kolText);
     if (update)
         m_book.setOrderLineKol(priceId, kol);
     else
@@ -92,9 +93,8 @@ QuantityEntry::Action QuantityEntry::orderGridEnter(int lineId)
 
 void QuantityEntry::orderLinePosted(int lineId, const QString &kolText)
 {
-    const int kol = parseKol(kolText);
     m_state.IsZakazEditing = false;
-    m_book.postLineKol(lineId, kol);
+    m_book.postLineKol(lineId, parseKol(kolText));
 }
 
 bool QuantityEntry::orderGridDelete(int lineId)
@@ -120,9 +120,9 @@ KolDialogModel QuantityEntry::openDialog() const
 
 void QuantityEntry::dialogOk(const QString &quantityText)
 {
-    const int kol = parseKol(quantityText);
     const bool update = m_state.IsKolUpdate;
     m_state.IsKolUpdate = false;
+    const int kol = parseKol(quantityText);
     if (update)
         m_book.setOrderLineKol(m_state.CurrentPriceId, kol);
     else

@@ -290,7 +290,9 @@ void TAppConfigForm::showEvent(QShowEvent *event)
 
 void TAppConfigForm::fill()
 {
-    m_pages->setCurrentIndex(0);
+    m_pages->setCurrentIndex(m_foldersFirst ? 1 : 0);
+    if (m_foldersFirst)
+        m_pathBase->setFocus();
     const QString org[7] = {m_settings.Orgname, m_settings.OrgAdress,      m_settings.OrgInn,
                             m_settings.OrgKpp,  m_settings.OrgContactFace, m_settings.OrgTels,
                             m_settings.OrgMail};

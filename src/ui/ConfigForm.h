@@ -29,6 +29,10 @@ public:
     static int proxyItemOf(const CatalogSettings &settings, int currentItem);
     static void applyProxyItem(CatalogSettings &settings, int item);
 
+    // Opens on the page of the export and picture folders, the export folder focused (start-up
+    // without exports); otherwise on the first page.
+    void showFoldersFirst(bool on) { m_foldersFirst = on; }
+
     void SpeedButton2Click(); // "Сохранить"
     void SpeedButton1Click(); // "Отмена"
 
@@ -49,6 +53,7 @@ private:
     CatalogSettings &m_settings;
     UserPrompts &m_prompts;
 
+    bool m_foldersFirst = false;
     QTabWidget *m_pages = nullptr;
     QGroupBox *m_postGroup = nullptr;
     QLineEdit *m_org[7] = {};

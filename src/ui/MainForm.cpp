@@ -15,6 +15,7 @@
 #include "ui/ConfigForm.h"
 #include "ui/KolForm.h"
 #include "ui/LimitedSplitter.h"
+#include "ui/MessageBoxPrompts.h"
 #include "ui/OpenForm.h"
 #include "ui/OrderArchiveAccess.h"
 #include "ui/QtEventPump.h"
@@ -29,6 +30,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDir>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -107,6 +109,7 @@ void TAppMainForm::FormCreate(const StartupEnvironment &where)
 
     StartupSequence startup(m_services.settings, m_services.messages, m_services.prompts,
                             m_services.shell, m_services.loader);
+    startup.offerOtherExportFolder = [this] { return askForExportFolder(); };
     const StartupSequence::Outcome outcome = startup.run(where, m_baseCaption);
     m_helpFile = startup.helpFile();
     m_helpShortcut = new QShortcut(QKeySequence::HelpContents, this);
@@ -134,6 +137,22 @@ void TAppMainForm::FormCreate(const StartupEnvironment &where)
     m_ui.lblMailTo->setText(m_services.settings.MailForsend.trimmed().isEmpty()
                                 ? DefaultSupplierMail
                                 : m_services.settings.MailForsend.trimmed());
+}
+
+bool TAppMainForm::askForExportFolder()
+{
+    const CatalogSettings &s = m_services.settings;
+    m_services.prompts.info(
+        u"Данные каталога не удалось подготовить: в папке \"%1\" нет годных файлов выгрузки "
+        "прайса (%2 и %3).\n\nУкажите в настройках папку, где они лежат (\"Путь до файлов "
+        "экспорта данных\"), и нажмите \"Сохранить\" - программа попробует загрузить их ещё "
+        "раз. \"Отмена\" завершит программу."_s.arg(QDir::toNativeSeparators(s.PathBase),
+                                                    s.PriceExportFileName, s.ClassExportFileName));
+    TAppConfigForm settings(m_services.settings, m_services.prompts,
+                            MessageBoxPrompts::ownerFor(nullptr));
+    MessageBoxPrompts::keepAboveSplash(settings);
+    settings.showFoldersFirst(true);
+    return settings.exec() == QDialog::Accepted;
 }
 
 void TAppMainForm::createDialogs()
@@ -230,16 +249,8 @@ void TAppMainForm::installShortcuts()
 void TAppMainForm::FormActivate()
 {
     // Numbers are always converted with QLocale::c(), so there is no separator to set here.
-    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    if (screen) {
-        const QRect workArea = screen->availableGeometry();
-        if (workArea.width() < 1000)
-            setMaximumWidth(QWIDGETSIZE_MAX);
-        // A work area narrower than the design must still show the whole window.
-        setMinimumWidth(std::min(designedWidth, workArea.width()));
-        setGeometry(workArea.left(), workArea.top(), std::min(workArea.width(), maximumWidth()),
-                    height());
-    }
+    m_placing = true;
+    placeOnWorkArea();
     // The packaging titles.
     m_ui.priceModel->setTitle(m_ui.priceModel->columnOfField(u"ST1"_s), u"Вложение|упаковка"_s);
     m_ui.priceModel->setTitle(m_ui.priceModel->columnOfField(u"ST2"_s), u"Вложение|блок"_s);
@@ -264,6 +275,37 @@ void TAppMainForm::FormActivate()
         m_ui.vdtGroupsTree->selectionModel()->select(root, QItemSelectionModel::ClearAndSelect);
         m_ui.vdtGroupsTree->viewport()->update();
     }
+}
+
+void TAppMainForm::placeOnWorkArea()
+{
+    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect workArea = screen->availableGeometry();
+    if (workArea.width() < 1000)
+        setMaximumWidth(QWIDGETSIZE_MAX);
+    // The frame is the window manager's: the whole window, frame included, spans the work area's
+    // width from its top-left corner, and is no taller than the work area. The frame's size is
+    // known once the window manager has framed the window, so this runs again then.
+    m_placedFrame = frameGeometry().size() - geometry().size();
+    const int width = std::min(workArea.width() - m_placedFrame.width(), maximumWidth());
+    const int height = std::min(designedHeight, workArea.height() - m_placedFrame.height());
+    setMinimumSize(std::min(designedWidth, width), std::min(designedMinHeight, height));
+    resize(width, height);
+    move(workArea.topLeft()); // a top-level widget's position is its frame's
+    if (!m_placedFrame.isNull())
+        m_placing = false; // placed with the real frame: the user may move it from here on
+}
+
+bool TAppMainForm::event(QEvent *event)
+{
+    const bool handled = QMainWindow::event(event);
+    if (m_placing && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) &&
+        (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
+        frameGeometry().size() - geometry().size() != m_placedFrame)
+        placeOnWorkArea();
+    return handled;
 }
 
 void TAppMainForm::applyOrderGridMode()

@@ -102,6 +102,7 @@ public:
     TcsExchange &exchange() const { return *m_exchange; }
 
 protected:
+    bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -109,8 +110,12 @@ protected:
 private:
     void FormCreate(const StartupEnvironment &where);
     void createDialogs();
+    // Start-up without working tables: the settings, so the exports can be found elsewhere.
+    bool askForExportFolder();
     void connectControls();
     void installShortcuts();
+    // The window over the work area's width from its top-left corner, frame included.
+    void placeOnWorkArea();
 
     // Browsing.
     void vdtGroupsTreeFocusChanging(const QModelIndex &oldNode, const QModelIndex &newNode);
@@ -169,5 +174,7 @@ private:
     QShortcut *m_helpShortcut = nullptr;
     bool m_endRequested = false;
     bool m_shown = false;
+    bool m_placing = false; // placed on the work area; placed again when the frame changes
+    QSize m_placedFrame;    // the frame's extra size the last placing knew
     bool m_syncingSearch = false;
 };

@@ -25,8 +25,11 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedLayout>
 #include <QStatusBar>
+#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
@@ -213,13 +216,21 @@ void MainFormLayout::build(QMainWindow *window)
     gridColumn->addWidget(pSearch);
     priceRow->addLayout(gridColumn, 1);
 
-    Panel2 = new QWidget(pPrice);
+    // The card scrolls when the price area is lower than the card: a shorter area must never
+    // lay the card's fields over each other.
+    auto *cardScroll = new QScrollArea(pPrice);
+    Panel2 = cardScroll;
     Panel2->setObjectName(u"Panel2"_s);
     Panel2->setFixedWidth(250);
-    auto *card = new QVBoxLayout(Panel2);
+    cardScroll->setFrameShape(QFrame::NoFrame);
+    cardScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    cardScroll->setWidgetResizable(true);
+    auto *cardPage = new QWidget(cardScroll);
+    cardPage->setObjectName(u"Panel2Page"_s);
+    auto *card = new QVBoxLayout(cardPage);
     card->setContentsMargins(1, 0, 1, 0);
     card->setSpacing(3);
-    Panel4 = new QFrame(Panel2);
+    Panel4 = new QFrame(cardPage);
     Panel4->setObjectName(u"Panel4"_s);
     Panel4->setFrameShape(QFrame::Box);
     Panel4->setFixedSize(248, 248);
@@ -241,11 +252,11 @@ void MainFormLayout::build(QMainWindow *window)
     pictures->setCurrentWidget(ImageNull);
     card->addWidget(Panel4);
 
-    btnGetOnePicture = new QPushButton(u"<Загрузить изображение>"_s, Panel2);
+    btnGetOnePicture = new QPushButton(u"<Загрузить изображение>"_s, cardPage);
     btnGetOnePicture->setObjectName(u"btnGetOnePicture"_s);
     btnGetOnePicture->setToolTip(u"Загрузить изображение  этого товара"_s);
     btnGetOnePicture->setFlat(true);
-    btnSaveOnePicture = new QPushButton(u"<Сохранить>"_s, Panel2);
+    btnSaveOnePicture = new QPushButton(u"<Сохранить>"_s, cardPage);
     btnSaveOnePicture->setObjectName(u"btnSaveOnePicture"_s);
     btnSaveOnePicture->setToolTip(u"Сохранить в файл изображение  этого товара"_s);
     btnSaveOnePicture->setFlat(true);
@@ -253,28 +264,38 @@ void MainFormLayout::build(QMainWindow *window)
     card->addWidget(btnGetOnePicture);
     card->addWidget(btnSaveOnePicture);
 
-    QFont bold = Panel2->font();
+    QFont bold = cardPage->font();
     bold.setBold(true);
-    card->addWidget(new QLabel(u"Код:"_s, Panel2));
-    DBEditEh1 = new QLineEdit(Panel2);
+    card->addWidget(new QLabel(u"Код:"_s, cardPage));
+    DBEditEh1 = new QLineEdit(cardPage);
     DBEditEh1->setObjectName(u"DBEditEh1"_s);
     DBEditEh1->setReadOnly(true);
     DBEditEh1->setFont(bold);
     card->addWidget(DBEditEh1);
-    card->addWidget(new QLabel(u"Наименование:"_s, Panel2));
-    DBMemo1 = new QPlainTextEdit(Panel2);
+    card->addWidget(new QLabel(u"Наименование:"_s, cardPage));
+    DBMemo1 = new QPlainTextEdit(cardPage);
     DBMemo1->setObjectName(u"DBMemo1"_s);
     DBMemo1->setReadOnly(true);
     DBMemo1->setFont(bold);
     DBMemo1->setMinimumHeight(40);
     card->addWidget(DBMemo1, 1);
-    card->addWidget(new QLabel(u"Цена со скидкой:"_s, Panel2));
-    edtCena = new QLineEdit(Panel2);
+    card->addWidget(new QLabel(u"Цена со скидкой:"_s, cardPage));
+    edtCena = new QLineEdit(cardPage);
     edtCena->setObjectName(u"edtCena"_s);
     edtCena->setReadOnly(true);
     edtCena->setFont(bold);
     edtCena->setAlignment(Qt::AlignRight);
     card->addWidget(edtCena);
+    cardScroll->setWidget(cardPage);
+    // A scroll bar, when the card needs one, goes beside the card, not over its right edge.
+    QObject::connect(cardScroll->verticalScrollBar(), &QScrollBar::rangeChanged, cardScroll,
+                     [cardScroll](int, int max) {
+                         const int bar =
+                             max > 0 ? cardScroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent,
+                                                                        nullptr, cardScroll)
+                                     : 0;
+                         cardScroll->setFixedWidth(250 + bar);
+                     });
     priceRow->addWidget(Panel2);
 
     Splitter2->addWidget(pTree);

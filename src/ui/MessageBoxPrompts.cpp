@@ -2,6 +2,7 @@
 
 #include "app/AppTitle.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -11,7 +12,9 @@ namespace {
 
 void showOk(QWidget *parent, QMessageBox::Icon icon, const QString &caption, const QString &text)
 {
-    QMessageBox box(icon, caption, text, QMessageBox::NoButton, parent);
+    QMessageBox box(icon, caption, text, QMessageBox::NoButton,
+                    MessageBoxPrompts::ownerFor(parent));
+    MessageBoxPrompts::keepAboveSplash(box);
     box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     box.exec();
 }
@@ -21,7 +24,8 @@ void showOk(QWidget *parent, QMessageBox::Icon icon, const QString &caption, con
 bool MessageBoxPrompts::confirm(const QString &text)
 {
     QMessageBox box(QMessageBox::Question, QStringLiteral("Подтверждение"), text,
-                    QMessageBox::NoButton, m_parent);
+                    QMessageBox::NoButton, ownerFor(m_parent));
+    keepAboveSplash(box);
     QPushButton *yes = box.addButton(QStringLiteral("&Yes"), QMessageBox::YesRole);
     QPushButton *no = box.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
     box.setDefaultButton(yes);
@@ -48,7 +52,7 @@ void MessageBoxPrompts::message(const QString &text)
 QString MessageBoxPrompts::askSaveFileName(const QString &caption, const QString &defaultName,
                                            const QString &filter, const QString &defaultExtension)
 {
-    QString name = QFileDialog::getSaveFileName(m_parent, caption, defaultName, filter);
+    QString name = QFileDialog::getSaveFileName(ownerFor(m_parent), caption, defaultName, filter);
     if (!name.isEmpty() && !defaultExtension.isEmpty() && QFileInfo(name).suffix().isEmpty())
         name += QLatin1Char('.') + defaultExtension;
     return name;
@@ -57,4 +61,25 @@ QString MessageBoxPrompts::askSaveFileName(const QString &caption, const QString
 void MessageBoxPrompts::showError(QWidget *parent, const QString &text)
 {
     showOk(parent, QMessageBox::Critical, QStringLiteral("Ошибка"), text);
+}
+
+QWidget *MessageBoxPrompts::ownerFor(QWidget *parent)
+{
+    // The splash stays on top of every window but its own: while it is up (start-up, a price
+    // update) a box must belong to it, or the user sees a frozen splash over a hidden question.
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->objectName() == QLatin1String("AppSplashForm") && window->isVisible())
+            return window;
+    }
+    if (parent)
+        return parent;
+    return QApplication::activeWindow();
+}
+
+void MessageBoxPrompts::keepAboveSplash(QWidget &window)
+{
+    // Owned by the splash is not enough for every window manager: the splash's layer is "above".
+    if (QWidget *owner = window.parentWidget();
+        owner && owner->objectName() == QLatin1String("AppSplashForm"))
+        window.setWindowFlag(Qt::WindowStaysOnTopHint);
 }

@@ -19,6 +19,11 @@ public:
 
     // The error box, also used where no prompts object is at hand (the general error handler).
     static void showError(QWidget *parent, const QString &text);
+    // The window a box or dialog belongs to: the splash while it is shown, else the given one
+    // (else the active window).
+    static QWidget *ownerFor(QWidget *parent);
+    // A window owned by the splash stays on top with it.
+    static void keepAboveSplash(QWidget &window);
 
 private:
     QWidget *m_parent;

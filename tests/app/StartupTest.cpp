@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -230,6 +231,7 @@ protected:
     StartupSequence::Outcome run(const QString &programPath)
     {
         StartupSequence seq(m_settings, m_loader, m_prompts, m_shell, m_loader);
+        seq.offerOtherExportFolder = m_offer;
         const auto outcome = seq.run(where(programPath), QStringLiteral("Каталог"));
         m_helpFile = seq.helpFile();
         m_caption = seq.caption();
@@ -248,6 +250,7 @@ protected:
     ScriptedPrompts m_prompts;
     RecordingShell m_shell;
     QString m_helpFile, m_caption;
+    std::function<bool()> m_offer;
 };
 
 TEST_F(StartupSequenceTest, CleanProfileRunsEveryStepInOrder)
@@ -287,14 +290,19 @@ TEST_F(StartupSequenceTest, NewerCopyIsStartedAndNoDataLoaded)
     EXPECT_TRUE(m_prompts.shown.empty());
 }
 
-TEST_F(StartupSequenceTest, NewerCopyThatWillNotStartIsReportedAndStillNoDataLoaded)
+TEST_F(StartupSequenceTest, NewerCopyThatWillNotStartIsNamedAndTheStartGoesOn)
 {
     putNewerCopy();
     m_shell.answer = false;
     EXPECT_EQ(run(m_root.file(QStringLiteral("bin/ferrow-catalog"))),
-              StartupSequence::Outcome::HandedOff);
-    EXPECT_EQ(m_prompts.texts(QStringLiteral("error")).size(), 1);
-    EXPECT_FALSE(m_loader.steps.contains(QStringLiteral("load")));
+              StartupSequence::Outcome::Ready);
+    const QStringList errors = m_prompts.texts(QStringLiteral("error"));
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains(workFolder() + QStringLiteral("Tavrin.exe")));
+    EXPECT_TRUE(errors[0].contains(QStringLiteral("новая версия")));
+    EXPECT_TRUE(m_loader.steps.contains(QStringLiteral("load")));
+    EXPECT_TRUE(m_loader.steps.contains(QStringLiteral("tree")));
+    EXPECT_TRUE(QFile::exists(workFolder() + QStringLiteral("Tavrin.exe")));
 }
 
 TEST_F(StartupSequenceTest, RunningAsTheNewerCopyInAnyLetterCaseStartsNormally)
@@ -330,6 +338,51 @@ TEST_F(StartupSequenceTest, MissingWorkingTablesEndWithoutTheTree)
     EXPECT_EQ(run(m_root.file(QStringLiteral("bin/ferrow-catalog"))),
               StartupSequence::Outcome::MustEnd);
     EXPECT_FALSE(m_loader.steps.contains(QStringLiteral("tree")));
+}
+
+TEST_F(StartupSequenceTest, MissingWorkingTablesOfferTheSettingsAndTryOnceMore)
+{
+    const QString program = m_root.file(QStringLiteral("bin/ferrow-catalog"));
+    int offered = 0;
+    {
+        SCOPED_TRACE("the settings were cancelled: the program ends");
+        m_loader.loadSucceeds = false;
+        m_offer = [&] {
+            ++offered;
+            return false;
+        };
+        EXPECT_EQ(run(program), StartupSequence::Outcome::MustEnd);
+        EXPECT_EQ(offered, 1);
+        EXPECT_EQ(m_loader.steps.count(QStringLiteral("load")), 1);
+    }
+    {
+        SCOPED_TRACE("saved: the data is tried once more and the start goes on");
+        m_loader.steps.clear();
+        offered = 0;
+        m_offer = [&] {
+            ++offered;
+            m_loader.loadSucceeds = true;
+            return true;
+        };
+        EXPECT_EQ(run(program), StartupSequence::Outcome::Ready);
+        EXPECT_EQ(offered, 1);
+        EXPECT_EQ(m_loader.steps.count(QStringLiteral("import")), 2);
+        EXPECT_EQ(m_loader.steps.count(QStringLiteral("load")), 2);
+        EXPECT_TRUE(m_loader.steps.contains(QStringLiteral("tree")));
+    }
+    {
+        SCOPED_TRACE("a second failure ends without asking again");
+        m_loader.steps.clear();
+        m_loader.loadSucceeds = false;
+        offered = 0;
+        m_offer = [&] {
+            ++offered;
+            return true;
+        };
+        EXPECT_EQ(run(program), StartupSequence::Outcome::MustEnd);
+        EXPECT_EQ(offered, 1);
+        EXPECT_EQ(m_loader.steps.count(QStringLiteral("load")), 2);
+    }
 }
 
 TEST_F(StartupSequenceTest, UnwritableSettingsAreReportedAndStartGoesOn)

@@ -1,5 +1,6 @@
 #include "order/QuantityEntry.h"
 #include "order/OrderBook.h"
+#include "order/OrderError.h"
 
 #include "OrderFixture.h"
 #include "support/ScriptedPrompts.h"
@@ -98,6 +99,43 @@ TEST_F(QuantityEntryTest, GridModeOpensTheCellThenPostsIt)
         entry.priceCellPosted(2, QStringLiteral("0"));
         EXPECT_TRUE(book.isEmpty());
         EXPECT_EQ(kolzak(2), -1);
+    }
+}
+
+TEST_F(QuantityEntryTest, ARefusedQuantityLeavesTheEntryReadyForTheNextOne)
+{
+    entry.setInputKolByWindow(0);
+    for (const QString &bad : {QStringLiteral("1a"), QStringLiteral("1 000"),
+                               QStringLiteral("99999999999"), QStringLiteral("-")}) {
+        SCOPED_TRACE(bad.toStdString());
+        // A new line and a change of an existing one alike.
+        for (int product : {1, 2}) {
+            ASSERT_EQ(entry.beginKolEntry(product, QStringLiteral("x")), Action::OpenCell);
+            EXPECT_THROW(entry.priceCellPosted(product, bad), OrderError);
+            EXPECT_FALSE(entry.state().IsPriceEditing);
+            EXPECT_FALSE(entry.state().IsKolUpdate);
+        }
+        // The next Enter opens the cell again and its quantity is taken.
+        ASSERT_EQ(entry.beginKolEntry(1, QStringLiteral("x")), Action::OpenCell);
+        entry.priceCellPosted(1, QStringLiteral("3"));
+        EXPECT_EQ(kolzak(1), 3);
+
+        // The order grid's cell and the dialog alike.
+        const int line = book.lineIds().front();
+        entry.zakazBeforeEdit();
+        EXPECT_THROW(entry.orderLinePosted(line, bad), OrderError);
+        EXPECT_FALSE(entry.state().IsZakazEditing);
+        entry.setInputKolByWindow(1);
+        ASSERT_EQ(entry.beginKolEntry(1, QStringLiteral("x")), Action::ShowDialog);
+        EXPECT_THROW(entry.dialogOk(bad), OrderError);
+        EXPECT_FALSE(entry.state().IsKolUpdate);
+        ASSERT_EQ(entry.beginKolEntry(2, QStringLiteral("x")), Action::ShowDialog);
+        EXPECT_FALSE(entry.state().IsKolUpdate);
+        entry.dialogClosed();
+        entry.setInputKolByWindow(0);
+        entry.beginKolEntry(1, QStringLiteral("x"));
+        entry.priceCellPosted(1, QStringLiteral("0"));
+        EXPECT_TRUE(book.isEmpty());
     }
 }
 

@@ -412,3 +412,37 @@ TEST(MainWindow, AClickOnTheFrozenColumnsSelectsTheWholeRowOnly)
         EXPECT_EQ(rows.value(0).row(), row);
     }
 }
+
+TEST(MainWindow, ARefusedQuantityInTheGridLeavesEnterAndSearchWorking)
+{
+    MainWindowHarness h(0);
+    for (const QString &bad : {u"1a"_s, u"1 000"_s, u"99999999999"_s}) {
+        SCOPED_TRACE(bad.toStdString());
+        h.prompts().shown.clear();
+        h.ui().DBGridEh1->setFocus();
+        h.selectProduct(u"10001"_s);
+        QTest::keyClick(h.ui().DBGridEh1, Qt::Key_Return);
+        QLineEdit *editor = openEditor(h.ui().DBGridEh1);
+        ASSERT_TRUE(editor);
+        QTest::keyClicks(editor, bad);
+        QTest::keyClick(editor, Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !h.prompts().texts(u"error"_s).isEmpty(); }));
+        EXPECT_EQ(h.ui().zakazModel->rowCount(), 0);
+
+        // Enter on another row opens its cell and takes the quantity.
+        h.selectProduct(u"10002"_s);
+        QTest::keyClick(h.ui().DBGridEh1, Qt::Key_Return);
+        editor = openEditor(h.ui().DBGridEh1);
+        ASSERT_TRUE(editor);
+        QTest::keyClicks(editor, u"4"_s);
+        QTest::keyClick(editor, Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return h.ui().zakazModel->rowCount() == 1; }));
+        h.window().orderBook().deleteLine(h.window().orderBook().lineIds().front());
+
+        // A letter typed into the grid searches again.
+        h.ui().DBGridEh1->setFocus();
+        QTest::keyClicks(h.ui().DBGridEh1, u"2"_s);
+        EXPECT_EQ(h.ui().SerchText->text(), u"2"_s);
+        h.ui().SerchText->clear();
+    }
+}

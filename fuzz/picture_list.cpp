@@ -16,6 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const qsizetype lines = list.size();
     PictureNames::filterList(list, inventory);
     check(list.size() <= lines, "the filter added names");
+    // The one-pass reader keeps what reading everything and then filtering keeps.
+    check(PictureNames::readNamesToFetch(path, inventory) == list,
+          "the one-pass reader disagrees with the filter");
     for (const QString &name : list) {
         check(PictureNames::isPlainFileName(name), "a name with a path or a control kept");
         check(!name.contains(QLatin1Char('\n')) && !name.contains(QLatin1Char('\r')),

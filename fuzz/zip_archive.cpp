@@ -1,11 +1,13 @@
 // The price archive as downloaded: a damaged archive is refused whole and leaves nothing in
-// the folder; an accepted one leaves exactly the entries it names, directly in the folder.
+// the folder; an accepted one leaves exactly the wanted entries it holds, directly in the folder,
+// within the bounds.
 #include "FuzzSupport.h"
 
 #include "exchange/ArchiveExtractor.h"
 #include "exchange/PictureNames.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 using namespace FuzzSupport;
 
@@ -30,9 +32,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     writeFile(zipPath, bytesOf(data, size));
     QStringList names;
     try {
+        // Small bounds, so the corpus reaches them.
         names = ArchiveExtractor::extractZipEntries(
-            zipPath, out, QStringLiteral("*.csv"),
-            {QStringLiteral("ExportPrice.csv"), QStringLiteral("ExportClass.csv")});
+            zipPath, out, {QStringLiteral("ExportPrice.csv"), QStringLiteral("ExportClass.csv")},
+            {64 * 1024, 96 * 1024, 4});
     } catch (const EArchiveError &) {
         check(entriesOf(out).isEmpty(), "a refused archive left files");
         check(entriesOf(folder).size() == 3, "a refused archive wrote beside the folder");
@@ -41,11 +44,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     for (const QString &name : names) {
         check(PictureNames::isPlainFileName(name), "an entry written under a path");
-        check(name.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive), "an entry off the mask");
+        check(name == QStringLiteral("ExportPrice.csv") ||
+                  name == QStringLiteral("ExportClass.csv"),
+              "an entry written that was not asked for");
     }
     QStringList sorted = names;
     sorted.sort();
     check(sorted.removeDuplicates() == 0, "an entry name given twice");
+    qint64 total = 0;
+    for (const QString &name : names)
+        total += QFileInfo(out + name).size();
+    check(total <= 96 * 1024, "more unpacked than the bound");
     QStringList present = entriesOf(out);
     present.sort();
     if (present != sorted)

@@ -1,8 +1,10 @@
 #include "exchange/HttpClient.h"
 
 #include "common/EventPump.h"
+#include "exchange/ExchangeFileError.h"
 
 #include <QFile>
+#include <cerrno>
 #include <curl/curl.h>
 #include <mutex>
 #include <stdexcept>
@@ -68,10 +70,17 @@ size_t HttpClient::writeCallback(char *data, size_t size, size_t count, void *se
 {
     auto *client = static_cast<HttpClient *>(self);
     const qint64 bytes = qint64(size * count);
+    if (client->m_maxBytes > 0 && client->m_written + bytes > client->m_maxBytes) {
+        client->m_tooLarge = true; // an announced size may lie: the bytes themselves count
+        return 0;
+    }
+    errno = 0;
     if (client->m_file->write(data, bytes) != bytes) {
         client->m_writeFailed = true;
+        client->m_writeError = errno;
         return 0; // makes the transfer fail with a write error
     }
+    client->m_written += bytes;
     return size_t(bytes);
 }
 
@@ -97,10 +106,10 @@ int HttpClient::progressCallback(void *self, long long total, long long now, lon
         client->m_callbackError = std::current_exception();
         return 1;
     }
-    return client->m_abortRequested ? 1 : 0;
+    return client->m_abortRequested || client->m_abortDeadline.hasExpired() ? 1 : 0;
 }
 
-void HttpClient::configure()
+void HttpClient::configure(const TransferLimits &limits)
 {
     CURL *c = handle(m_curl);
     curl_easy_reset(c);
@@ -116,6 +125,10 @@ void HttpClient::configure()
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(m_connectTimeoutMs));
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, long(m_stallSeconds));
+    if (limits.totalSeconds > 0)
+        curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, long(limits.totalSeconds) * 1000L);
+    if (limits.maxBytes > 0) // refuses an announced larger body before a byte of it is written
+        curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(limits.maxBytes));
 
     const QByteArray host = m_proxy.host.trimmed().toUtf8();
     if (host.isEmpty()) {
@@ -168,23 +181,29 @@ int HttpClient::perform()
     return result;
 }
 
-bool HttpClient::get(const QString &url, const QString &filePath)
+bool HttpClient::get(const QString &url, const QString &filePath, const TransferLimits &limits)
 {
     m_lastError.clear();
-    m_abortRequested = false;
+    if (m_abortRequested) {
+        m_lastError = QStringLiteral("stopped");
+        return false;
+    }
     QFile file(filePath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw std::runtime_error(QStringLiteral("Cannot create the file %1: %2")
-                                     .arg(filePath, file.errorString())
-                                     .toStdString());
+    errno = 0;
+    // Unbuffered, so that a full disk fails the write it happens in, not a later close.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+        throw ExchangeFileError(ExchangeFileError::Action::Create, filePath, errno);
 
     if (!m_curl)
         m_curl = curl_easy_init();
     if (!m_multi)
         m_multi = curl_multi_init();
-    if (!m_curl || !m_multi)
-        throw std::runtime_error("Cannot start an HTTP transfer");
-    configure();
+    if (!m_curl || !m_multi) {
+        file.remove();
+        throw std::runtime_error("Не удалось начать загрузку: не хватает памяти. Закройте "
+                                 "другие программы и повторите загрузку.");
+    }
+    configure(limits);
     const QByteArray urlBytes = url.toUtf8();
     curl_easy_setopt(handle(m_curl), CURLOPT_URL, urlBytes.constData());
     char errorBuffer[CURL_ERROR_SIZE] = {};
@@ -192,6 +211,10 @@ bool HttpClient::get(const QString &url, const QString &filePath)
 
     m_file = &file;
     m_writeFailed = false;
+    m_writeError = 0;
+    m_written = 0;
+    m_maxBytes = limits.maxBytes;
+    m_tooLarge = false;
     m_callbackError = nullptr;
     m_reportedNow = m_reportedTotal = -1;
     m_sincePump.invalidate();
@@ -214,12 +237,12 @@ bool HttpClient::get(const QString &url, const QString &filePath)
         std::rethrow_exception(std::exchange(m_callbackError, nullptr));
     }
     if (m_writeFailed) {
-        const QString why = file.errorString();
         file.remove();
-        throw std::runtime_error(
-            QStringLiteral("Cannot write the file %1: %2").arg(filePath, why).toStdString());
+        throw ExchangeFileError(ExchangeFileError::Action::Write, filePath, m_writeError);
     }
-    if (result != CURLE_OK)
+    if (m_tooLarge || result == CURLE_FILESIZE_EXCEEDED)
+        m_lastError = QStringLiteral("the body is larger than %1 bytes").arg(limits.maxBytes);
+    else if (result != CURLE_OK)
         m_lastError = QString::fromUtf8(*errorBuffer ? errorBuffer : curl_easy_strerror(result));
     else if (status < 200 || status > 299)
         m_lastError = QStringLiteral("HTTP status %1").arg(status);

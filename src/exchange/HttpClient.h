@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QString>
 #include <exception>
@@ -17,6 +18,12 @@ struct ProxyConfig {
     QString password;
     // SOCKS 5 only: offer user-name-and-password authentication.
     bool socksUserPassAuth = false;
+};
+
+// Bounds of one transfer; 0 means none.
+struct TransferLimits {
+    qint64 maxBytes = 0;  // a larger body (announced or sent) fails the transfer
+    int totalSeconds = 0; // from the request to the last byte
 };
 
 // Plain HTTP GET of absolute URLs into local files, on the caller's thread. While a transfer
@@ -43,22 +50,31 @@ public:
     int stallTimeoutSeconds() const { return m_stallSeconds; }
 
     // Creates (or truncates) the file, GETs the URL into it and closes it. A failed request,
-    // a response that is not a success or an empty body leave no file; true when the file
-    // holds the body. Throws when the file cannot be created or written.
-    bool get(const QString &url, const QString &filePath);
+    // a response that is not a success, an empty body or one past the limits leave no file;
+    // true when the file holds the body. Throws ExchangeFileError when the file cannot be
+    // created or written. Once abort() was called it fails at once and requests nothing.
+    bool get(const QString &url, const QString &filePath, const TransferLimits &limits = {});
     // Why the last get() returned false.
     QString lastError() const { return m_lastError; }
 
     // Whether a connection kept from the last transfer may still be open.
     bool connected() const { return m_curl != nullptr && m_reachedServer; }
     void disconnect();
-    // Ends the running transfer as a failed one (for a window that closes during it).
+    // Ends the running transfer as a failed one, and every later one until clearAbort().
     void abort() { m_abortRequested = true; }
+    // Ends the running transfer as a failed one unless it is done within the time.
+    void abortAfter(int milliseconds) { m_abortDeadline.setRemainingTime(milliseconds); }
+    void clearAbort()
+    {
+        m_abortRequested = false;
+        m_abortDeadline = QDeadlineTimer(QDeadlineTimer::Forever);
+    }
+    bool abortRequested() const { return m_abortRequested; }
 
 private:
     static size_t writeCallback(char *data, size_t size, size_t count, void *self);
     static int progressCallback(void *self, long long total, long long now, long long, long long);
-    void configure();
+    void configure(const TransferLimits &limits);
     // Runs the transfer to its end; the libcurl result code.
     int perform();
 
@@ -70,12 +86,17 @@ private:
     int m_connectTimeoutMs = 30000;
     int m_stallSeconds = 60;
     bool m_abortRequested = false;
+    QDeadlineTimer m_abortDeadline{QDeadlineTimer::Forever};
     bool m_reachedServer = false;
     QString m_lastError;
 
     // the running transfer
     class QFile *m_file = nullptr;
     bool m_writeFailed = false;
+    int m_writeError = 0;
+    qint64 m_written = 0;
+    qint64 m_maxBytes = 0;
+    bool m_tooLarge = false;
     std::exception_ptr m_callbackError;
     qint64 m_reportedNow = -1;
     qint64 m_reportedTotal = -1;

@@ -1,40 +1,156 @@
 #include "exchange/PictureNames.h"
 
 #include "common/TextUtils.h"
+#include "exchange/ExchangeFileError.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSet>
 #include <algorithm>
+#include <cerrno>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace PictureNames {
+
+namespace {
+
+// The longest file name most file systems take, in bytes of its encoded form.
+constexpr qsizetype kMaxNameBytes = 255;
+
+// Calls onLine for every line of the file, in order, reading it a block at a time; a line end
+// at the very end of the file ends the last line and starts none. False when keepGoing ended
+// the reading.
+bool forEachLine(const QString &path, const KeepGoing &keepGoing,
+                 const std::function<void(QStringView)> &onLine)
+{
+    QFile file(path);
+    errno = 0;
+    if (!file.open(QIODevice::ReadOnly))
+        throw ExchangeFileError(ExchangeFileError::Action::Read, path, errno);
+    constexpr qint64 blockBytes = 1 << 20;
+    constexpr int linesBetweenChecks = 4096;
+    QString carried; // the start of a line that the block ended in
+    bool afterCr = false;
+    int lines = 0;
+    for (;;) {
+        if (keepGoing && !keepGoing())
+            return false;
+        errno = 0;
+        const QByteArray block = file.read(blockBytes);
+        if (block.isEmpty()) {
+            if (file.error() != QFileDevice::NoError)
+                throw ExchangeFileError(ExchangeFileError::Action::Read, path, errno);
+            break;
+        }
+        // The code page has one byte per character, so a block decodes on its own.
+        const QString text = TextUtils::fromCp1251(block);
+        const QChar *data = text.constData();
+        const qsizetype size = text.size();
+        qsizetype start = 0;
+        for (qsizetype i = 0; i < size; ++i) {
+            const QChar c = data[i];
+            if (c != u'\n' && c != u'\r') {
+                afterCr = false;
+                continue;
+            }
+            if (c == u'\n' && afterCr && i == start && carried.isEmpty()) {
+                afterCr = false; // the LF of a CR LF
+                start = i + 1;
+                continue;
+            }
+            afterCr = c == u'\r';
+            if (carried.isEmpty()) {
+                onLine(QStringView(data + start, i - start));
+            } else {
+                carried.append(data + start, i - start);
+                onLine(carried);
+                carried.clear();
+            }
+            start = i + 1;
+            if (++lines == linesBetweenChecks) {
+                lines = 0;
+                if (keepGoing && !keepGoing())
+                    return false;
+            }
+        }
+        carried.append(data + start, size - start);
+    }
+    if (!carried.isEmpty())
+        onLine(carried);
+    return true;
+}
+
+bool caseInsensitiveLess(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) < 0;
+}
+
+// The filter of filterList, one line at a time.
+class NameFilter {
+public:
+    explicit NameFilter(const QStringList &inventory) : m_inventory(inventory) {}
+
+    // Whether the line names a picture still to fetch; each name is taken once.
+    bool keep(QStringView line)
+    {
+        if (line.trimmed().isEmpty())
+            return false;
+        const QString name = line.toString();
+        if (present(name) || !isPlainFileName(name))
+            return false;
+        const QString key = name.toCaseFolded();
+        if (m_listed.contains(key))
+            return false;
+        m_listed.insert(key);
+        return true;
+    }
+
+private:
+    bool present(const QString &name) const
+    {
+        const auto it =
+            std::lower_bound(m_inventory.begin(), m_inventory.end(), name, caseInsensitiveLess);
+        return it != m_inventory.end() && it->compare(name, Qt::CaseInsensitive) == 0;
+    }
+
+    const QStringList &m_inventory;
+    // A name listed again (in any letter case) is the same picture.
+    QSet<QString> m_listed;
+};
+
+} // namespace
 
 bool isPlainFileName(const QString &name)
 {
     const QString trimmed = name.trimmed();
     if (trimmed.isEmpty() || trimmed == u"."_s || trimmed == u".."_s)
         return false;
-    return std::none_of(name.begin(), name.end(), [](QChar c) {
-        return c == u'/' || c == u'\\' || c.category() == QChar::Other_Control;
-    });
+    if (std::any_of(name.begin(), name.end(), [](QChar c) {
+            return c == u'/' || c == u'\\' || c.category() == QChar::Other_Control;
+        }))
+        return false;
+    // A character takes at most three bytes of UTF-8 (a surrogate pair four for two).
+    return name.size() * 3 <= kMaxNameBytes || QFile::encodeName(name).size() <= kMaxNameBytes;
 }
 
-QStringList readListFile(const QString &path)
+QStringList readListFile(const QString &path, const KeepGoing &keepGoing)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error(QStringLiteral("Cannot read the file %1: %2")
-                                     .arg(path, file.errorString())
-                                     .toStdString());
-    QString text = TextUtils::fromCp1251(file.readAll());
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(u'\r', u'\n');
-    QStringList lines = text.split(u'\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast(); // the end of the last line, not a line of its own
+    QStringList lines;
+    forEachLine(path, keepGoing, [&](QStringView line) { lines.append(line.toString()); });
     return lines;
+}
+
+QStringList readNamesToFetch(const QString &path, const QStringList &inventory,
+                             const KeepGoing &keepGoing)
+{
+    QStringList names;
+    NameFilter filter(inventory);
+    forEachLine(path, keepGoing, [&](QStringView line) {
+        if (filter.keep(line))
+            names.append(line.toString());
+    });
+    return names;
 }
 
 QStringList localInventory(const QStringList &folders)
@@ -48,34 +164,15 @@ QStringList localInventory(const QStringList &folders)
         dir.setFilter(QDir::Files);
         names += dir.entryList();
     }
-    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
-        return a.compare(b, Qt::CaseInsensitive) < 0;
-    });
+    std::sort(names.begin(), names.end(), caseInsensitiveLess);
     return names;
 }
 
 void filterList(QStringList &list, const QStringList &inventory)
 {
-    auto present = [&inventory](const QString &name) {
-        const auto it = std::lower_bound(inventory.begin(), inventory.end(), name,
-                                         [](const QString &a, const QString &b) {
-                                             return a.compare(b, Qt::CaseInsensitive) < 0;
-                                         });
-        return it != inventory.end() && it->compare(name, Qt::CaseInsensitive) == 0;
-    };
-    // A name listed again (in any letter case) is the same picture: fetched once only.
-    QSet<QString> listed;
+    NameFilter filter(inventory);
     list.erase(std::remove_if(list.begin(), list.end(),
-                              [&](const QString &line) {
-                                  if (line.trimmed().isEmpty() || present(line) ||
-                                      !isPlainFileName(line))
-                                      return true;
-                                  const QString key = line.toCaseFolded();
-                                  if (listed.contains(key))
-                                      return true;
-                                  listed.insert(key);
-                                  return false;
-                              }),
+                              [&](const QString &line) { return !filter.keep(line); }),
                list.end());
 }
 

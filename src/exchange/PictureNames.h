@@ -3,17 +3,28 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // Picture file names as the supplier's list gives them, and what may be done with them.
 namespace PictureNames {
 
 // A name that can only ever mean a file directly in the picture folder: not blank, no path
-// separator, not "." or "..", no control character. Names from the server that fail this are
-// never requested and never written.
+// separator, not "." or "..", no control character, and short enough for a file name here.
+// Names from the server that fail this are never requested and never written.
 bool isPlainFileName(const QString &name);
 
+// Called every so often while a long list is read (the window is pumped there); false ends
+// the reading early.
+using KeepGoing = std::function<bool()>;
+
 // The lines of the picture list file (Cyrillic Windows code page; CR LF, LF or CR endings).
-QStringList readListFile(const QString &path);
+// Linear in the file's size.
+QStringList readListFile(const QString &path, const KeepGoing &keepGoing = {});
+
+// The names to fetch from the list file, as filterList leaves them, read in one pass: blank
+// lines and names that go are never held. When keepGoing ends the reading, the names so far.
+QStringList readNamesToFetch(const QString &path, const QStringList &inventory,
+                             const KeepGoing &keepGoing = {});
 
 // The names of the plain "*.jpg" files (any letter case) of the folders, sorted ignoring case;
 // hidden files and folders are left out.

@@ -1,6 +1,7 @@
 #include "exchange/TcsExchange.h"
 
 #include "common/Clock.h"
+#include "common/EventPump.h"
 #include "common/UserPrompts.h"
 #include "exchange/ArchiveExtractor.h"
 #include "exchange/PictureNames.h"
@@ -21,7 +22,7 @@ const QString TcsExchange::PicturesServerFolder =
 TcsExchange::TcsExchange(UserPrompts &prompts, const Clock &clock, EventPump *pump)
     : m_prompts(prompts), m_clock(clock), m_host(QStringLiteral(FERROW_DEFAULT_HOST))
 {
-    m_http.setEventPump(pump);
+    setEventPump(pump);
     m_http.setProgressHandler([this](qint64 received, qint64 total) {
         if (OncsProgress)
             OncsProgress(received, total);
@@ -121,8 +122,35 @@ void TcsExchange::showStopButton(bool visible)
 
 void TcsExchange::Stop()
 {
+    if (!m_running)
+        return;
     m_busy = false;
+    m_stopped = true;
+    // A partial archive or list is worth nothing; a picture nearly there may still come.
+    if (m_pictureOnItsWay)
+        m_http.abortAfter(m_limits.stopGraceMilliseconds);
+    else
+        m_http.abort();
     report(QString());
+}
+
+void TcsExchange::Abort()
+{
+    if (!m_running)
+        return;
+    m_busy = false;
+    m_stopped = true;
+    m_http.abort();
+}
+
+bool TcsExchange::keepGoing()
+{
+    constexpr qint64 pumpIntervalMs = 20;
+    if (m_pump && (!m_sincePump.isValid() || m_sincePump.elapsed() >= pumpIntervalMs)) {
+        m_sincePump.restart();
+        m_pump->processEvents();
+    }
+    return m_busy;
 }
 
 bool TcsExchange::runOperation(bool stopButton, const std::function<bool()> &body)
@@ -131,8 +159,12 @@ bool TcsExchange::runOperation(bool stopButton, const std::function<bool()> &bod
         return false;
     m_running = true;
     m_busy = true;
+    m_stopped = false;
+    m_pictureOnItsWay = false;
+    m_http.clearAbort();
     auto finish = [&] {
         m_http.disconnect();
+        m_http.clearAbort();
         if (stopButton)
             showStopButton(false);
         m_busy = false;
@@ -157,9 +189,10 @@ bool TcsExchange::runOperation(bool stopButton, const std::function<bool()> &bod
     return result;
 }
 
-bool TcsExchange::download(const QString &url, const QString &filePath)
+bool TcsExchange::download(const QString &url, const QString &filePath, qint64 maxBytes,
+                           int seconds)
 {
-    return m_http.get(url, filePath);
+    return m_http.get(url, filePath, {maxBytes, seconds});
 }
 
 QString TcsExchange::withSeparator(const QString &folder)
@@ -171,17 +204,19 @@ QString TcsExchange::withSeparator(const QString &folder)
 
 bool TcsExchange::GetNewPrice()
 {
-    return runOperation(false, [this] {
+    return runOperation(true, [this] {
         const QString folder = withSeparator(m_pathToBase);
         const QString archive = folder + PriceArchiveFileName;
         if (QFile::exists(archive))
             QFile::remove(archive);
         const QString url = m_host + u"/tavrin/"_s + PriceArchiveFileName;
+        // A user stuck at the start of a slow download can give it up.
+        showStopButton(true);
         report(u"Загрузка прайса\rЗагрузка "_s + url);
-        download(url, archive);
+        download(url, archive, m_limits.priceArchiveBytes, m_limits.priceSeconds);
         report(u"Выход"_s);
         m_http.disconnect();
-        if (!QFile::exists(archive))
+        if (!QFile::exists(archive) || m_stopped)
             return false;
 
         const QString price = QStringLiteral("ExportPrice.csv");
@@ -190,11 +225,16 @@ bool TcsExchange::GetNewPrice()
         for (const QString &name : {price, catalog, classes})
             if (QFile::exists(folder + name))
                 QFile::remove(folder + name);
+        // Only what the import reads is unpacked: any other entry would lie in the working
+        // folder for good.
         try {
-            ArchiveExtractor::extractZipEntries(archive, folder, QStringLiteral("Export*.csv"),
-                                                {price, classes, catalog});
+            ArchiveExtractor::extractZipEntries(
+                archive, folder, {price, classes},
+                {m_limits.entryBytes, m_limits.unpackedBytes, m_limits.unpackedEntries},
+                [this] { return keepGoing(); });
         } catch (const EArchiveError &) {
-            // A damaged archive is a failed update: nothing of it was written.
+            // A damaged, oversized or stopped archive is a failed update: nothing of it was
+            // written.
             return false;
         }
         const bool result = QFile::exists(folder + classes) && QFile::exists(folder + price);

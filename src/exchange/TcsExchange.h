@@ -1,8 +1,10 @@
 #pragma once
 
 #include "common/CatalogSettings.h"
+#include "exchange/ExchangeLimits.h"
 #include "exchange/HttpClient.h"
 
+#include <QElapsedTimer>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -31,7 +33,7 @@ public:
     using TcsMessageEvent = std::function<void(const QString &Msg)>;
     // Bytes of the running transfer so far and its size (-1 while the size is unknown).
     using TcsProgressEvent = std::function<void(qint64 received, qint64 total)>;
-    // Whether the window should show its stop button (only the picture loop can be stopped).
+    // Whether the window should show its stop button.
     using TcsStopButtonEvent = std::function<void(bool visible)>;
 
     // The fixed names of the files on the server and in the working folders.
@@ -50,8 +52,8 @@ public:
     // given while an operation runs take effect when it ends.
     void ApplyExchangeSettings(const CatalogSettings &settings);
 
-    // Downloads the price archive into the working folder and unpacks its "Export*.csv"
-    // entries; swaps in a waiting "Tavrin.exe". True when both "ExportPrice.csv" and
+    // Downloads the price archive into the working folder and unpacks its "ExportPrice.csv"
+    // and "ExportClass.csv"; swaps in a waiting "Tavrin.exe". True when both "ExportPrice.csv" and
     // "ExportClass.csv" are now in the working folder. The caller then rebuilds the catalog.
     bool GetNewPrice();
     // Fetches the server's picture list and every listed picture found in neither local folder.
@@ -68,13 +70,17 @@ public:
         return code.trimmed() + QStringLiteral(".jpg");
     }
 
-    // The stop button: no further picture is started; the running transfer completes.
+    // The stop button: nothing further is started. The price archive or picture list on its
+    // way is dropped at once; a picture on its way may still arrive within a short grace.
     void Stop();
-    // Interrupts the running transfer itself, as a failed one (for a window being closed).
-    void Abort() { m_http.abort(); }
+    // Ends the running operation and its transfer at once, with no further message box (for
+    // a window being closed).
+    void Abort();
 
     // True while an operation runs and has not been stopped.
     bool Busy() const { return m_busy; }
+    // Whether the running or last operation was stopped or aborted.
+    bool Stopped() const { return m_stopped; }
     // True while an operation runs, stopped or not: no other may start until it ends (one that
     // is called then returns false at once and does nothing).
     bool Running() const { return m_running; }
@@ -111,7 +117,14 @@ public:
     // unless set).
     void setProgramFilePath(const QString &path) { m_programFilePath = path; }
     QString ProgramFilePath() const;
-    void setEventPump(EventPump *pump) { m_http.setEventPump(pump); }
+    void setEventPump(EventPump *pump)
+    {
+        m_pump = pump;
+        m_http.setEventPump(pump);
+    }
+    // The bounds on sizes and times; the defaults suit the supplier's real files.
+    void setLimits(const ExchangeLimits &limits) { m_limits = limits; }
+    const ExchangeLimits &limits() const { return m_limits; }
     // Connect time-out and stall time-out (no byte for that many seconds) of every transfer.
     void setTimeouts(int connectMilliseconds, int stallSeconds)
     {
@@ -126,13 +139,20 @@ private:
     void showStopButton(bool visible);
     void applySettings(const CatalogSettings &settings);
     void updateClientProxy();
-    bool download(const QString &url, const QString &filePath);
+    bool download(const QString &url, const QString &filePath, qint64 maxBytes, int seconds);
+    // One picture of the bulk update; a name the file system refuses is skipped.
+    void fetchListedPicture(const QString &url, const QString &path);
+    // Pumps the window now and then during long work between transfers; false once stopped.
+    bool keepGoing();
     QString pictureUrl(const QString &name) const;
     static QString withSeparator(const QString &folder);
 
     UserPrompts &m_prompts;
     const Clock &m_clock;
     HttpClient m_http;
+    EventPump *m_pump = nullptr;
+    QElapsedTimer m_sincePump;
+    ExchangeLimits m_limits;
 
     bool m_passive = false;
     QString m_userName;
@@ -149,5 +169,7 @@ private:
     bool m_useSocks = false;
     bool m_busy = false;
     bool m_running = false;
+    bool m_stopped = false;
+    bool m_pictureOnItsWay = false;
     std::optional<CatalogSettings> m_pendingSettings;
 };

@@ -1,5 +1,6 @@
 #include "common/UserPrompts.h"
 #include "exchange/ArchiveExtractor.h"
+#include "exchange/ExchangeFileError.h"
 #include "exchange/PictureNames.h"
 #include "exchange/TcsExchange.h"
 
@@ -27,25 +28,30 @@ bool TcsExchange::GetNewPictures()
         const QStringList inventory =
             PictureNames::localInventory({m_pathToTmpPictures, m_pathToPictures});
 
+        // A long list takes a while to come and to read: Stop works from here on.
+        showStopButton(true);
         report(title + u"\rПолучение списка изображений"_s);
         const QString notFound = u"На сервере не найден фай \"pictures.txt.gz\""_s;
-        if (!download(m_host + u"/tavrin/"_s + PicturesListFileName, listGz))
+        const bool listCame = download(m_host + u"/tavrin/"_s + PicturesListFileName, listGz,
+                                       m_limits.pictureListBytes, m_limits.pictureListSeconds);
+        if (!listCame && !m_stopped)
             m_prompts.message(notFound);
-        if (QFile::exists(listGz)) {
+        if (QFile::exists(listGz) && !m_stopped) {
             try {
-                ArchiveExtractor::gunzipFile(listGz, listText);
+                ArchiveExtractor::gunzipFile(listGz, listText, m_limits.pictureListTextBytes,
+                                             [this] { return keepGoing(); });
             } catch (const EArchiveError &) {
-                m_prompts.message(notFound); // what came is no list
+                if (!m_stopped)
+                    m_prompts.message(notFound); // what came is no list, or too long a one
             }
         }
         report(title + u"\rОтключение"_s);
         m_http.disconnect();
 
-        if (QFile::exists(listText)) {
-            QStringList names = PictureNames::readListFile(listText);
+        if (QFile::exists(listText) && m_busy) {
             report(title + u"\rСоставление списка"_s);
-            PictureNames::filterList(names, inventory);
-            showStopButton(true);
+            const QStringList names =
+                PictureNames::readNamesToFetch(listText, inventory, [this] { return keepGoing(); });
             const qsizetype n = names.size();
             for (qsizetype i = 0; i < n; ++i) {
                 if (!m_busy)
@@ -53,13 +59,29 @@ bool TcsExchange::GetNewPictures()
                 const QString &name = names[i];
                 report(title + u'\r' + QString::number(i) + u" из "_s + QString::number(n) + u'\r' +
                        PicturesServerFolder + name);
-                download(pictureUrl(name), folder + name);
+                fetchListedPicture(pictureUrl(name), folder + name);
             }
         }
         report(title + u"\rОтключение"_s);
         m_http.disconnect();
         return true;
     });
+}
+
+void TcsExchange::fetchListedPicture(const QString &url, const QString &path)
+{
+    m_pictureOnItsWay = true;
+    try {
+        download(url, path, m_limits.pictureBytes, m_limits.pictureSeconds);
+    } catch (const ExchangeFileError &error) {
+        m_pictureOnItsWay = false;
+        // A name this file system does not take is skipped like an unsafe one; a full disk
+        // or a folder that cannot be written ends the update.
+        if (!error.nameRefused())
+            throw;
+        return;
+    }
+    m_pictureOnItsWay = false;
 }
 
 bool TcsExchange::GetOnePicture(const QString &pictureFileName)
@@ -75,8 +97,12 @@ bool TcsExchange::GetOnePicture(const QString &pictureFileName)
     return runOperation(false, [&] {
         report(u"Загрузка изображения\r"_s + pictureFileName);
         showStopButton(false);
-        if (plain)
-            download(pictureUrl(pictureFileName), path);
+        if (plain) {
+            m_pictureOnItsWay = true;
+            download(pictureUrl(pictureFileName), path, m_limits.pictureBytes,
+                     m_limits.pictureSeconds);
+            m_pictureOnItsWay = false;
+        }
         if (!plain || !QFile::exists(path))
             m_prompts.message(u"На сервере нет изображения этого товара"_s);
         if (m_http.connected()) {

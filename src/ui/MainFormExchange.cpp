@@ -55,9 +55,12 @@ void TAppMainForm::ShowExchangeMessage(const QString &msg)
     m_ui.lblcsMsg->setText(text);
     if (busy)
         m_ui.btnExchangeCancel->setEnabled(true);
-    m_ui.btnGetNewPictures->setEnabled(!busy);
-    m_ui.btnGetNewPrice->setEnabled(!busy);
-    m_ui.btnGetOnePicture->setEnabled(!busy && m_card.getPictureEnabled());
+    // After Stop the commands come back once the stopped operation has really ended (a moment
+    // later): one started before would find it still running and do nothing.
+    const bool idle = !busy && !m_exchange->Running();
+    m_ui.btnGetNewPictures->setEnabled(idle);
+    m_ui.btnGetNewPrice->setEnabled(idle);
+    m_ui.btnGetOnePicture->setEnabled(idle && m_card.getPictureEnabled());
 }
 
 void TAppMainForm::ShowExchangeProgress(qint64 received, qint64 total)
@@ -82,7 +85,9 @@ void TAppMainForm::btnGetNewPriceClick()
 {
     ApplyExchangeSettings();
     if (!m_exchange->GetNewPrice()) {
-        m_services.prompts.message(u"Не удается получить новый прайс из Интернета"_s);
+        // Stopped by the user or by the closing window: nothing to tell.
+        if (!m_exchange->Stopped())
+            m_services.prompts.message(u"Не удается получить новый прайс из Интернета"_s);
         return;
     }
     const CatalogSettings &s = m_services.settings;

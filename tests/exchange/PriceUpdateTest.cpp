@@ -35,13 +35,15 @@ protected:
     }
 };
 
-// Entries are written by their bare names only, whatever folders the archive stores.
+// Entries are written by their bare names only, whatever folders the archive stores, and only
+// the two exports the import reads: nothing else of the archive stays in the working folder.
 TEST_F(PriceUpdateTest, AGoodArchiveIsUnpackedByBareNameIntoTheWorkingFolder)
 {
     oldExports();
     serveZip({{u"ExportPrice.csv"_s, "price"},
-              {u"export/2027/ExportClass.csv"_s, "classes"},
+              {u"export/2027/exportclass.CSV"_s, "classes"},
               {u"../../ExportCatalog.csv"_s, "catalog"},
+              {u"Export01.csv"_s, "not read by the import"},
               {u"readme.txt"_s, "not an export"},
               {u"Tavrin.exe"_s, "not an export either"}});
 
@@ -49,11 +51,10 @@ TEST_F(PriceUpdateTest, AGoodArchiveIsUnpackedByBareNameIntoTheWorkingFolder)
 
     EXPECT_EQ(work.read(u"ExportPrice.csv"_s), "price");
     EXPECT_EQ(work.read(u"ExportClass.csv"_s), "classes");
-    EXPECT_EQ(work.read(u"ExportCatalog.csv"_s), "catalog");
     QStringList files = workFiles();
     files.sort();
-    EXPECT_EQ(files, (QStringList{u"ExportCatalog.csv"_s, u"ExportClass.csv"_s,
-                                  u"ExportPrice.csv"_s, u"ExportToCatalog.zip"_s}));
+    EXPECT_EQ(files,
+              (QStringList{u"ExportClass.csv"_s, u"ExportPrice.csv"_s, u"ExportToCatalog.zip"_s}));
     EXPECT_FALSE(QDir(work.file(u"export"_s)).exists());
     EXPECT_FALSE(QFile::exists(work.file(u"../ExportCatalog.csv"_s)));
     EXPECT_FALSE(QFile::exists(work.file(u"../../ExportCatalog.csv"_s)));

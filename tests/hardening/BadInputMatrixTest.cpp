@@ -461,7 +461,7 @@ std::vector<Case> cases()
                                          {"ExportClass.csv", "y"}}));
              return withFileSizeLimit(c, fullDisk, [&] { return priceUpdate(c, s); });
          },
-         u"Cannot write"_s},
+         u"Не удалось записать файл"_s},
     };
 }
 

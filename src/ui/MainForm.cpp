@@ -28,11 +28,13 @@
 #include "ui/SearchEdit.h"
 #include "ui/TitleHeaderView.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -101,7 +103,10 @@ TAppMainForm::TAppMainForm(const Services &services, const StartupEnvironment &w
     createDialogs();
 }
 
-TAppMainForm::~TAppMainForm() = default;
+TAppMainForm::~TAppMainForm()
+{
+    qApp->removeEventFilter(this);
+}
 
 void TAppMainForm::FormCreate(const StartupEnvironment &where)
 {
@@ -243,7 +248,37 @@ void TAppMainForm::installShortcuts()
         auto *shortcut = new QShortcut(sequence, this);
         QToolButton *target = button;
         connect(shortcut, &QShortcut::activated, target, [target] { target->click(); });
+        m_commandKeys << sequence;
     }
+    // A text field would take some of these keys for itself (Ctrl+E: end of line); the commands
+    // win wherever the focus is in this window. F1 opens the help from every window.
+    qApp->installEventFilter(this);
+}
+
+bool TAppMainForm::commandKeyFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+        return false;
+    if (!watched->isWidgetType())
+        return false;
+    auto *key = static_cast<QKeyEvent *>(event);
+    const QWidget *window = static_cast<QWidget *>(watched)->window();
+    if (event->type() == QEvent::ShortcutOverride) {
+        if (window != this)
+            return false;
+        const QKeySequence pressed(key->keyCombination());
+        if (!m_commandKeys.contains(pressed))
+            return false;
+        event->ignore(); // not the field's: the window's shortcut takes the key
+        return true;
+    }
+    // A modal window blocks the main window's own F1; the help opens from there all the same.
+    if (key->key() == Qt::Key_F1 && key->modifiers() == Qt::NoModifier && window != this &&
+        QApplication::activeModalWidget()) {
+        openHelp();
+        return true;
+    }
+    return false;
 }
 
 void TAppMainForm::FormActivate()
@@ -348,6 +383,8 @@ void TAppMainForm::openHelp()
 
 bool TAppMainForm::eventFilter(QObject *watched, QEvent *event)
 {
+    if (commandKeyFilter(watched, event))
+        return true;
     if (watched == m_ui.lblMailTo && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         lblMailToClick();

@@ -11,9 +11,12 @@
 #include "data/GroupNodeData.h"
 #include "ui/MainFormLayout.h"
 
+#include <QKeySequence>
+#include <QList>
 #include <QMainWindow>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 
 class Clock;
 class Database;
@@ -114,6 +117,8 @@ private:
     bool askForExportFolder();
     void connectControls();
     void installShortcuts();
+    // The command keys against text fields, and F1 in the modal windows.
+    bool commandKeyFilter(QObject *watched, QEvent *event);
     // The window over the work area's width from its top-left corner, frame included.
     void placeOnWorkArea();
 
@@ -172,6 +177,9 @@ private:
     QString m_baseCaption;
     QString m_helpFile;
     QShortcut *m_helpShortcut = nullptr;
+    QList<QKeySequence> m_commandKeys;
+    // Each order line's quantity as the order grid last showed it.
+    std::unordered_map<int, int> m_lineKols;
     bool m_endRequested = false;
     bool m_shown = false;
     bool m_placing = false; // placed on the work area; placed again when the frame changes

@@ -4,6 +4,7 @@
 
 #include "browse/Pricing.h"
 #include "data/Database.h"
+#include "data/Statement.h"
 #include "order/KolDialogModel.h"
 #include "order/OrderArchive.h"
 #include "order/OrderBook.h"
@@ -23,6 +24,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QTimer>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -160,18 +162,44 @@ void TAppMainForm::eProcChange(const QString &text)
 
 void TAppMainForm::zakazChanged()
 {
-    const int keepId = m_zakazRows->idAt(m_ui.grdZakaz->currentIndex().row());
+    const int oldRow = m_ui.grdZakaz->currentIndex().row();
+    const int keepId = m_zakazRows->idAt(oldRow);
     const int keepColumn = qMax(0, m_ui.grdZakaz->currentIndex().column());
+    // The line just added or given another quantity is the one the user looks for; a re-pricing
+    // of every line (the discount) changes no quantity and moves nothing.
+    std::unordered_map<int, int> kols;
+    int touchedId = 0;
+    int touched = 0;
+    Statement q = m_services.db.prepare(u"select id, kol from zakaz"_s);
+    while (q.step()) {
+        const int id = q.columnInt(0);
+        const int kol = q.columnInt(1);
+        kols.emplace(id, kol);
+        const auto before = m_lineKols.find(id);
+        if (before == m_lineKols.end() || before->second != kol) {
+            touchedId = id;
+            ++touched;
+        }
+    }
+    const bool oneLineTouched = touched == 1;
+    m_lineKols = std::move(kols);
+
     std::vector<int> ids;
     for (int id : m_order->lineIds())
         ids.push_back(id);
     m_zakazRows->setIds(std::move(ids));
     m_ui.zakazModel->reload();
-    int row = m_zakazRows->rowOf(keepId);
+    int row = m_zakazRows->rowOf(oneLineTouched ? touchedId : keepId);
+    if (row < 0)
+        row = m_zakazRows->rowOf(keepId);
+    // A removed line hands the selection to the line that took its place.
     if (row < 0 && m_zakazRows->rowCount() > 0)
-        row = m_zakazRows->rowCount() - 1;
-    if (row >= 0)
-        m_ui.grdZakaz->setCurrentIndex(m_ui.zakazModel->index(row, keepColumn));
+        row = std::clamp(oldRow, 0, m_zakazRows->rowCount() - 1);
+    if (row >= 0) {
+        const QModelIndex index = m_ui.zakazModel->index(row, keepColumn);
+        m_ui.grdZakaz->setCurrentIndex(index);
+        m_ui.grdZakaz->scrollTo(index);
+    }
     m_ui.grdZakaz->fitColumns();
     m_ui.Label1->setText(m_order->totalsText());
 }

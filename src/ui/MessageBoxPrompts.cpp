@@ -3,6 +3,7 @@
 #include "app/AppTitle.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -18,6 +19,37 @@ void showOk(QWidget *parent, QMessageBox::Icon icon, const QString &caption, con
     box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     box.exec();
 }
+
+// The save-file dialog: an existing file is taken without a question (it is overwritten), a
+// folder that does not exist is refused while the dialog stays open.
+class SaveFileDialog : public QFileDialog {
+public:
+    SaveFileDialog(QWidget *parent, const QString &caption, const QString &name,
+                   const QString &filter)
+        : QFileDialog(parent, caption, name, filter)
+    {
+        setAcceptMode(QFileDialog::AcceptSave);
+        setFileMode(QFileDialog::AnyFile);
+        // Our own dialog, so the check of the folder below is the one that runs.
+        setOptions(QFileDialog::DontConfirmOverwrite | QFileDialog::DontUseNativeDialog);
+    }
+
+    void accept() override
+    {
+        const QStringList chosen = selectedFiles();
+        if (!chosen.isEmpty() && !QFileInfo(chosen.constFirst()).isDir()) {
+            const QString folder = QFileInfo(chosen.constFirst()).absolutePath();
+            if (!QFileInfo(folder).isDir()) {
+                MessageBoxPrompts::showError(
+                    this, QStringLiteral("Папка \"%1\" не существует. Выберите существующую "
+                                         "папку или создайте её.")
+                              .arg(QDir::toNativeSeparators(folder)));
+                return;
+            }
+        }
+        QFileDialog::accept();
+    }
+};
 
 } // namespace
 
@@ -52,7 +84,11 @@ void MessageBoxPrompts::message(const QString &text)
 QString MessageBoxPrompts::askSaveFileName(const QString &caption, const QString &defaultName,
                                            const QString &filter, const QString &defaultExtension)
 {
-    QString name = QFileDialog::getSaveFileName(ownerFor(m_parent), caption, defaultName, filter);
+    SaveFileDialog dialog(ownerFor(m_parent), caption, defaultName, filter);
+    keepAboveSplash(dialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    QString name = dialog.selectedFiles().constFirst();
     if (!name.isEmpty() && !defaultExtension.isEmpty() && QFileInfo(name).suffix().isEmpty())
         name += QLatin1Char('.') + defaultExtension;
     return name;

@@ -1,5 +1,7 @@
 #include "MainWindowHarness.h"
 
+#include "TestPaths.h"
+
 #include "order/OrderBook.h"
 #include "ui/CatalogGrid.h"
 #include "ui/GroupTreeModel.h"
@@ -445,4 +447,77 @@ TEST(MainWindow, ARefusedQuantityInTheGridLeavesEnterAndSearchWorking)
         EXPECT_EQ(h.ui().SerchText->text(), u"2"_s);
         h.ui().SerchText->clear();
     }
+}
+
+TEST(MainWindow, TheOrderLineJustAddedOrChangedIsSelectedAndShown)
+{
+    MainWindowHarness h(1, QStringLiteral(FERROW_SOURCE_DIR) + u"/demo/"_s);
+    OrderBook &order = h.window().orderBook();
+    CatalogGrid *grid = h.ui().grdZakaz;
+    auto currentCode = [&] {
+        return MainWindowHarness::cell(grid, grid->currentIndex().row(), u"CODE"_s);
+    };
+    auto shown = [&] {
+        const QRect line = grid->visualRect(grid->currentIndex());
+        return line.top() >= 0 && line.bottom() < grid->viewport()->height();
+    };
+    auto priceId = [&](int row) { return h.ui().priceModel->fieldValue(row, u"ID"_s).toInt(); };
+    auto priceCode = [&](int row) {
+        return h.ui().priceModel->fieldValue(row, u"CODE"_s).toString();
+    };
+    for (int row = 0; row < 16; ++row) {
+        SCOPED_TRACE(row);
+        order.addOrderLine(priceId(row), row + 1);
+        EXPECT_EQ(currentCode(), priceCode(row));
+        EXPECT_TRUE(shown());
+    }
+    ASSERT_EQ(h.ui().zakazModel->rowCount(), 16);
+
+    // A changed quantity brings its line back into view.
+    order.setOrderLineKol(priceId(1), 50);
+    EXPECT_EQ(currentCode(), priceCode(1));
+    EXPECT_TRUE(shown());
+    // A discount re-prices every line and moves nothing.
+    QTest::keyClicks(h.ui().eProc, u"3"_s);
+    EXPECT_EQ(currentCode(), priceCode(1));
+
+    // After a removal the line that took its place is the current one, not the last.
+    grid->setCurrentIndex(h.ui().zakazModel->index(5, 0));
+    order.deleteLine(order.lineIds().at(5));
+    EXPECT_EQ(grid->currentIndex().row(), 5);
+    EXPECT_EQ(currentCode(), priceCode(6));
+    EXPECT_TRUE(shown());
+}
+
+TEST(MainWindow, CommandKeysWorkFromTheTextFieldsAndF1FromEveryWindow)
+{
+    MainWindowHarness h;
+    h.window().orderBook().addOrderLine(1, 2);
+    QApplication::setActiveWindow(&h.window());
+    for (QWidget *field : std::initializer_list<QWidget *>{h.ui().eProc, h.ui().SerchText}) {
+        SCOPED_TRACE(field->objectName().toStdString());
+        h.prompts().shown.clear();
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_E, Qt::ControlModifier);
+        // The export asks for the file name (the script cancels).
+        EXPECT_EQ(h.prompts().texts(u"save"_s).size(), 1);
+    }
+    // Ctrl+E in the search line still leaves the search text alone.
+    EXPECT_TRUE(h.ui().SerchText->text().isEmpty());
+
+    const QString help = h.dir().path() + u"program/FerrowCatalog.chm"_s;
+    whenModal([](QWidget *dialog) {
+        QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog, Qt::Key_F1);
+        QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog, Qt::Key_Escape);
+    });
+    h.selectProduct(u"10001"_s);
+    QTest::keyClick(h.ui().DBGridEh1, Qt::Key_Return);
+    EXPECT_EQ(h.shell().openedDocuments, QStringList{help});
+
+    whenModal([](QWidget *dialog) {
+        QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog, Qt::Key_F1);
+        dialog->close();
+    });
+    h.ui().SpeedButton4->click();
+    EXPECT_EQ(h.shell().openedDocuments, (QStringList{help, help}));
 }

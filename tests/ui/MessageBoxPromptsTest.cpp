@@ -2,10 +2,14 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
+
+#include "support/TempDir.h"
 
 namespace {
 
@@ -72,4 +76,50 @@ TEST(MessageBoxPrompts, CaptionsAndButtonsOfEachKind)
         EXPECT_TRUE(seen.buttons.contains(QStringLiteral("&No")));
         EXPECT_EQ(result, yes);
     }
+}
+
+TEST(MessageBoxPrompts, SaveDialogOverwritesWithoutAskingAndRefusesAMissingFolder)
+{
+    TempDir dir;
+    const QString existing = dir.write(QStringLiteral("заказ.xls"), "old");
+    const QString missing = dir.path() + QStringLiteral("нет такой/заказ.xls");
+    MessageBoxPrompts prompts;
+
+    // Each modal window in turn: a box is read and closed, the dialog gets the next name
+    // typed, or is cancelled once the names are used up.
+    QStringList boxes;
+    QStringList names;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            boxes << box->text();
+            box->buttons().constFirst()->click();
+        } else if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
+            if (names.isEmpty()) {
+                dialog->reject();
+                return;
+            }
+            dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))
+                ->setText(names.takeFirst());
+            // Queued: a box the dialog opens must find this poll free to answer it.
+            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+        }
+    });
+    poll.start();
+
+    names = {existing};
+    EXPECT_EQ(prompts.askSaveFileName(QStringLiteral("Укажите имя файла для заказа"), QString(),
+                                      QStringLiteral("Рабочая книга MS Excel (*.xls)"), QString()),
+              existing);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+
+    names = {missing};
+    EXPECT_EQ(prompts.askSaveFileName(QStringLiteral("Укажите имя файла для заказа"), QString(),
+                                      QStringLiteral("Рабочая книга MS Excel (*.xls)"), QString()),
+              QString());
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains(QStringLiteral("нет такой")));
+    EXPECT_TRUE(boxes[0].contains(QStringLiteral("не существует")));
 }

@@ -2,11 +2,14 @@
 #include "support/ScriptedPrompts.h"
 #include "support/TempDir.h"
 #include "ui/CatalogProgram.h"
+#include "ui/ConfigForm.h"
+#include "ui/PriceTableModel.h"
 #include "ui/SplashForm.h"
 
 #include <QApplication>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -121,4 +124,47 @@ TEST(SplashForm, LineIsReplacedAppendedAndCleared)
     splash.grab().save(QStringLiteral(FERROW_ARTIFACTS_DIR "/splash.png"));
     splash.clearStartupMessages();
     EXPECT_TRUE(memo->text().isEmpty());
+}
+
+TEST(ProgramStart, WithoutExportsTheSettingsOpenAndTheFolderGivenThereIsImported)
+{
+    TempDir root;
+    const QString exports = root.file(QStringLiteral("exports/"));
+    for (const QString &name :
+         {QStringLiteral("ExportPrice.csv"), QStringLiteral("ExportClass.csv")}) {
+        QFile source(QStringLiteral(FERROW_FIXTURES_DIR "/ui/") + name);
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+        root.write(QStringLiteral("exports/") + name, source.readAll());
+    }
+    ScriptedPrompts prompts;
+    RecordingShell shell;
+    CatalogProgram program(cleanProfile(root), &prompts, &shell);
+    int settingsShown = 0;
+    QTimer answer;
+    answer.setInterval(10);
+    QObject::connect(&answer, &QTimer::timeout, &answer, [&] {
+        auto *settings = qobject_cast<TAppConfigForm *>(QApplication::activeModalWidget());
+        if (!settings)
+            return;
+        ++settingsShown;
+        auto *path = settings->findChild<QLineEdit *>(QStringLiteral("ePathBase"));
+        EXPECT_TRUE(path->isVisible()); // the page with the folders comes first
+        path->setText(exports);
+        settings->findChild<QPushButton *>(QStringLiteral("SpeedButton2"))->click();
+    });
+    answer.start();
+    ASSERT_TRUE(program.start());
+    QTest::qWait(50);
+    answer.stop();
+
+    EXPECT_EQ(settingsShown, 1); // and not once more as the first run's dialog
+    const QStringList errors = prompts.texts(QStringLiteral("error"));
+    ASSERT_EQ(errors.size(), 2);
+    EXPECT_TRUE(errors[0].startsWith(QStringLiteral("Файл(ы) импорта не были найдены")));
+    EXPECT_TRUE(errors[1].startsWith(QStringLiteral("Файл(ы) рабочих таблиц не были найдены")));
+    EXPECT_EQ(prompts.texts(QStringLiteral("info")).size(), 1);
+    EXPECT_EQ(program.settings().PathBase, exports);
+    ASSERT_NE(program.mainForm(), nullptr);
+    EXPECT_TRUE(program.mainForm()->isVisible());
+    EXPECT_EQ(program.mainForm()->controls().priceModel->rowCount(), 6);
 }

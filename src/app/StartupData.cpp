@@ -20,6 +20,11 @@ void replaceFile(const QString &source, const QString &target)
         QFile::remove(staging);
         return;
     }
+    // The copy keeps the export's own date: the window caption names the price by it.
+    QFile copied(staging);
+    if (copied.open(QIODevice::ReadOnly))
+        copied.setFileTime(QFileInfo(source).lastModified(), QFileDevice::FileModificationTime);
+    copied.close();
     QFile::remove(target);
     if (!QFile::rename(staging, target))
         QFile::remove(staging);

@@ -60,6 +60,12 @@ void TAppBigImage::showPicture(const QString &filePath)
 
 void TAppBigImage::applySizingRule()
 {
+    // The picture's box must have its laid-out size, also before the first showing, or the scale
+    // is worked out for a box that does not exist yet.
+    if (layout())
+        layout()->activate();
+    if (QWidget *frame = m_picture->parentWidget(); frame && frame->layout())
+        frame->layout()->activate();
     const BigImageView::Layout layout =
         BigImageView::layout(frameGeometry().size(), m_picture->size(), m_picture->image().size());
     m_picture->setScaleToFit(layout.scaleToFit);
@@ -75,6 +81,12 @@ QString TAppBigImage::scaleText() const
 QString TAppBigImage::sizeText() const
 {
     return m_sizePanel->text();
+}
+
+void TAppBigImage::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    applySizingRule();
 }
 
 void TAppBigImage::resizeEvent(QResizeEvent *event)

@@ -81,7 +81,7 @@ void CatalogGrid::setTwoLevelTitles(bool on)
 {
     m_titles->setTwoLevel(on);
     m_frozenTitles->setTwoLevel(on);
-    m_frozenTitles->setCentredTitles(false);
+    m_frozenTitles->setCentredTitles(m_titles->centredTitles());
     updateFrozenGeometry();
 }
 
@@ -102,6 +102,9 @@ void CatalogGrid::fitColumns(int maxWidth)
         QString title = model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
         title = title.mid(title.indexOf(u'|') + 1);
         int wanted = titleMetrics.horizontalAdvance(title) + 16;
+        if (c == m_titles->sortedSection())
+            wanted += TitleHeaderView::markerRoom; // the marker must not cut the title
+
         wanted = std::max(wanted, std::min(sizeHintForColumn(c), maxWidth));
         if (wanted > columnWidth(c))
             setColumnWidth(c, wanted);
@@ -128,7 +131,8 @@ void CatalogGrid::syncFrozenColumns()
 {
     if (!model())
         return;
-    m_frozenTitles->setCentredTitles(false);
+    // The frozen titles are part of the same row of titles: aligned as the others.
+    m_frozenTitles->setCentredTitles(m_titles->centredTitles());
     for (int c = 0; c < model()->columnCount(); ++c) {
         m_frozen->setColumnHidden(c, c >= m_frozenCount);
         if (c < m_frozenCount)

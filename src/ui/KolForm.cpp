@@ -3,6 +3,9 @@
 #include "order/KolDialogModel.h"
 #include "ui/DisplayFormat.h"
 
+#include <algorithm>
+
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -12,20 +15,25 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-QLineEdit *readOnlyBox(QWidget *parent, const QString &name, int width)
+// widest: the longest text the box must show whole.
+QLineEdit *readOnlyBox(QWidget *parent, const QString &name, int width, const QString &widest)
 {
     auto *box = new QLineEdit(parent);
     box->setObjectName(name);
     box->setReadOnly(true);
     box->setFocusPolicy(Qt::NoFocus);
     box->setAlignment(Qt::AlignRight);
-    box->setFixedWidth(width);
+    // Room for the text, the frame and the line edit's own margins on both sides.
+    const int frame = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box);
+    const int room = box->fontMetrics().horizontalAdvance(widest + QStringLiteral("  "));
+    box->setFixedWidth(std::max(width, room + 2 * frame + 8));
     return box;
 }
 
@@ -88,7 +96,7 @@ TAppKolForm::TAppKolForm(QWidget *parent)
     entryGrid->addWidget(new QLabel(u" ="_s, entry), 0, 2, 4, 1, Qt::AlignVCenter);
     static const char *const PartNames[4] = {"eBoxes", "eBlocks", "ePackages", "eLoose"};
     for (int i = 0; i < 4; ++i) {
-        m_parts[i] = readOnlyBox(entry, QString::fromLatin1(PartNames[i]), 80);
+        m_parts[i] = readOnlyBox(entry, QString::fromLatin1(PartNames[i]), 80, u"999 999 999"_s);
         auto *label = new QLabel(u"Стандарта %1"_s.arg(qMin(i + 1, 3)), entry);
         label->setObjectName(u"lblPart%1"_s.arg(i + 1));
         entryGrid->addWidget(m_parts[i], i, 3);
@@ -99,10 +107,12 @@ TAppKolForm::TAppKolForm(QWidget *parent)
     // What the quantity costs and weighs.
     auto *amount = panel(this, u"pAmount"_s);
     auto *amountGrid = new QGridLayout(amount);
-    m_cena = readOnlyBox(amount, u"eCenaPrice"_s, 110);
-    m_sum = readOnlyBox(amount, u"eSumma"_s, 110);
-    m_volume = readOnlyBox(amount, u"eVolume"_s, 110);
-    m_weight = readOnlyBox(amount, u"eWeight"_s, 110);
+    // Sums of a quantity up to 999 999 999 run to twelve integer digits.
+    const QString sum = u"999 999 999 999.99"_s;
+    m_cena = readOnlyBox(amount, u"eCenaPrice"_s, 110, sum);
+    m_sum = readOnlyBox(amount, u"eSumma"_s, 110, sum);
+    m_volume = readOnlyBox(amount, u"eVolume"_s, 110, sum);
+    m_weight = readOnlyBox(amount, u"eWeight"_s, 110, sum);
     const std::pair<QString, QString> rows[4] = {{u"Цена по прайсу"_s, u"руб."_s},
                                                  {u"Сумма по прайсу"_s, u"руб."_s},
                                                  {u"Объем:"_s, u"м.куб."_s},

@@ -11,6 +11,7 @@
 #include "order/QuantityEntry.h"
 #include "ui/BigImageForm.h"
 #include "ui/CatalogGrid.h"
+#include "ui/DisplayFormat.h"
 #include "ui/GroupTreeModel.h"
 #include "ui/PictureView.h"
 #include "ui/PriceTableModel.h"
@@ -142,6 +143,7 @@ void TAppMainForm::showSortMarker()
     if (auto *frozen =
             qobject_cast<TitleHeaderView *>(m_ui.DBGridEh1->frozenView()->horizontalHeader()))
         frozen->setSortedSection(column);
+    m_ui.DBGridEh1->fitColumns();
 }
 
 bool TAppMainForm::DBGridEh1KeyDown(QKeyEvent *event)
@@ -210,7 +212,7 @@ void TAppMainForm::PriceAfterScroll()
                    });
     m_ui.DBEditEh1->setText(code);
     m_ui.DBMemo1->setPlainText(name);
-    m_ui.edtCena->setText(Pricing::formatFloat(m_card.discountedPrice(), u"# ##0.00 руб."_s));
+    m_ui.edtCena->setText(DisplayFormat::format(m_card.discountedPrice(), u"# ##0.00 руб."_s));
     auto *stack = static_cast<QStackedLayout *>(m_ui.Panel4->layout());
     stack->setCurrentWidget(m_card.showPicture() ? static_cast<QWidget *>(m_ui.Image1)
                                                  : static_cast<QWidget *>(m_ui.ImageNull));

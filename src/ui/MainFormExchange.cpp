@@ -18,6 +18,7 @@
 #include "xls/OrderExportSource.h"
 
 #include <QAction>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
@@ -111,7 +112,12 @@ void TAppMainForm::btnGetNewPriceClick()
     m_priceRows->setIds({});
     m_ui.priceModel->reload();
     m_services.messages.setStartupMessage(u"Инициализация данных"_s);
+    // A refused import leaves the working price table, and the catalog shown, as they were: the
+    // caption keeps describing that catalog.
+    const QString caption = windowTitle();
+    const QDateTime tableBefore = QFileInfo(s.WorkFolder + s.PriceFileName).lastModified();
     m_services.loader.importPriceAndClasses();
+    const bool imported = QFileInfo(s.WorkFolder + s.PriceFileName).lastModified() != tableBefore;
     m_services.loader.loadWorkingTables();
     m_services.messages.setStartupMessage(u"Инициализация классификатора"_s);
     m_services.loader.buildGroupTree();
@@ -119,7 +125,7 @@ void TAppMainForm::btnGetNewPriceClick()
     fillGroupTree(m_services.groupTree
                       ? *m_services.groupTree
                       : GroupTreeNode{GroupNodeData::make(u"ВСЕ ТОВАРЫ"_s, -1, -1), {}});
-    setWindowTitle(CatalogCaption(m_baseCaption, s));
+    setWindowTitle(imported ? CatalogCaption(m_baseCaption, s) : caption);
 
     m_ui.DBGridEh1->setFocus();
     m_browsing.resetAfterReload();

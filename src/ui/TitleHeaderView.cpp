@@ -83,7 +83,7 @@ void TitleHeaderView::paintSection(QPainter *painter, const QRect &rect, int log
         QRect textRect = cell.adjusted(3, 0, -3, 0);
         if (sorted) {
             QStyleOptionHeader arrow = opt;
-            const int side = qMin(cell.height() - 6, 9);
+            const int side = qMin(cell.height() - 6, markerRoom - 5);
             arrow.rect = QRect(cell.right() - side - 3, cell.center().y() - side / 2, side, side);
             style()->drawPrimitive(QStyle::PE_IndicatorHeaderArrow, &arrow, painter, this);
             textRect.setRight(arrow.rect.left() - 2);

@@ -13,6 +13,9 @@ public:
 
     void setTwoLevel(bool on);
     void setCentredTitles(bool on) { m_centred = on; }
+    bool centredTitles() const { return m_centred; }
+    // Room the sort marker takes from a sorted title.
+    static constexpr int markerRoom = 14;
     // The section shown sorted (-1: none).
     void setSortedSection(int section);
     int sortedSection() const { return m_sorted; }

@@ -1,4 +1,5 @@
 #include "app/IniFile.h"
+#include "app/SettingsFile.h"
 #include "app/StartupData.h"
 #include "app/StartupSequence.h"
 #include "app/WorkingPaths.h"
@@ -19,8 +20,17 @@ class RecordingLoader : public CatalogLoader, public StartupMessages {
 public:
     QStringList steps;
     bool loadSucceeds = true;
+    QString importWrites; // a working price table the import rewrites; none: a refused import
 
-    void importPriceAndClasses() override { steps << QStringLiteral("import"); }
+    void importPriceAndClasses() override
+    {
+        steps << QStringLiteral("import");
+        if (!importWrites.isEmpty()) {
+            QFile table(importWrites);
+            if (table.open(QIODevice::WriteOnly))
+                table.write("new table");
+        }
+    }
     bool loadWorkingTables() override
     {
         steps << QStringLiteral("load");
@@ -153,6 +163,17 @@ TEST(CopyExportFiles, SkipsAMissingFileAndTheWorkingFolderItself)
         CopyExportFiles(settingsIn(work, link + QLatin1Char('/')));
         EXPECT_EQ(work.read(QStringLiteral("ExportPrice.csv")), "work price");
     }
+}
+
+TEST(CopyExportFiles, TheCopyKeepsTheExportsOwnDateForTheCaption)
+{
+    TempDir work, base;
+    const QString source = base.write(QStringLiteral("ExportPrice.csv"), "price");
+    setMtime(source, QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)));
+    CopyExportFiles(settingsIn(work, base.path()));
+    EXPECT_EQ(work.read(QStringLiteral("ExportPrice.csv")), "price");
+    EXPECT_EQ(PriceDateSuffix(work.file(QStringLiteral("ExportPrice.csv"))),
+              QStringLiteral(" от 05.03.2024 14:07:09"));
 }
 
 TEST(PriceDateSuffix, DateAndTimeOfTheFileOrNothing)
@@ -383,6 +404,33 @@ TEST_F(StartupSequenceTest, MissingWorkingTablesOfferTheSettingsAndTryOnceMore)
         EXPECT_EQ(offered, 1);
         EXPECT_EQ(m_loader.steps.count(QStringLiteral("load")), 2);
     }
+}
+
+TEST_F(StartupSequenceTest, ACaptionNamesTheExportOfTheDataInUseOnly)
+{
+    const QString program = m_root.file(QStringLiteral("bin/ferrow-catalog"));
+    run(program); // the working folder and its settings
+    QDir().mkpath(workFolder());
+    for (const char *name : {"Price.lst", "Class.lst", "ExportPrice.csv"}) {
+        QFile f(workFolder() + QString::fromLatin1(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    setMtime(workFolder() + QStringLiteral("Price.lst"), QDateTime(QDate(2024, 1, 1), QTime(9, 0)));
+    setMtime(workFolder() + QStringLiteral("ExportPrice.csv"),
+             QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)));
+    CatalogSettings importing = m_settings;
+    importing.IsImportOnStart = 1;
+    WriteSettings(importing, importing.WorkFolder, importing.ConfigFileName);
+
+    // The import at start refuses the export: the old catalog is loaded, no date is named.
+    EXPECT_EQ(run(program), StartupSequence::Outcome::Ready);
+    ASSERT_EQ(m_settings.IsImportOnStart, 1);
+    EXPECT_EQ(m_caption, QStringLiteral("Каталог"));
+
+    // Taken: the caption names its date.
+    m_loader.importWrites = workFolder() + QStringLiteral("Price.lst");
+    EXPECT_EQ(run(program), StartupSequence::Outcome::Ready);
+    EXPECT_EQ(m_caption, QStringLiteral("Каталог от 05.03.2024 14:07:09"));
 }
 
 TEST_F(StartupSequenceTest, UnwritableSettingsAreReportedAndStartGoesOn)

@@ -31,3 +31,21 @@ TEST(BigImageForm, ShowsASmallPictureAtItsOwnSizeAndShrinksALargeOne)
     QTest::keyClick(&form, Qt::Key_Escape);
     EXPECT_FALSE(form.isVisible());
 }
+
+TEST(BigImageForm, TheFirstOpeningShowsTheScaleOfTheLaidOutWindow)
+{
+    TempDir dir;
+    QImage large(3000, 2000, QImage::Format_RGB32);
+    large.fill(Qt::blue);
+    ASSERT_TRUE(large.save(dir.file(u"large.jpg"_s)));
+
+    // As the main window does it: the picture is given before the window is first shown.
+    TAppBigImage form;
+    form.showPicture(dir.file(u"large.jpg"_s));
+    const QString first = form.scaleText();
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.showPicture(dir.file(u"large.jpg"_s));
+    EXPECT_EQ(first, form.scaleText());
+    EXPECT_NE(first, u"Масштаб: 2%"_s);
+}

@@ -2,11 +2,14 @@
 
 #include "ui/CatalogGrid.h"
 #include "ui/KolForm.h"
+#include "ui/PriceTableModel.h"
 #include "ui/ZakazTableModel.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -95,4 +98,41 @@ TEST(KolForm, ALongNameBreaksAtABlankLeftOfItsMiddle)
     EXPECT_EQ(TAppKolForm::wrapName(u"Тетрадь общая 96 листов клетка"_s, true),
               u"Тетрадь общая \n96 листов клетка"_s);
     EXPECT_EQ(TAppKolForm::wrapName(u"Суперконструктор"_s, true), u"\nСуперконструктор"_s);
+}
+
+TEST(KolForm, MillionsAreGroupedInTheGridTheCardAndTheDialogAndShownWhole)
+{
+    MainWindowHarness h;
+    h.db().exec(u"update price set koltek=1234567, cena=1234567.89 where code='30001'"_s);
+    h.ui().priceModel->refreshValues();
+    h.selectProduct(u"10001"_s);
+    h.selectProduct(u"30001"_s);
+    const int row = h.ui().DBGridEh1->currentIndex().row();
+    EXPECT_EQ(MainWindowHarness::cell(h.ui().DBGridEh1, row, u"KOLTEK"_s), u"1 234 567"_s);
+    EXPECT_EQ(h.ui().edtCena->text(), u"1 234 567.89 руб."_s);
+
+    QStringList shown;
+    bool whole = true;
+    whenModal([&](QWidget *dialog) {
+        auto *kol = dialog->findChild<QLineEdit *>(u"eKol"_s);
+        kol->selectAll();
+        QTest::keyClicks(kol, u"999999"_s);
+        for (const char *name : {"eCenaPrice", "eSumma"}) {
+            auto *box = dialog->findChild<QLineEdit *>(QString::fromLatin1(name));
+            shown << box->text();
+            // The text fits where the box paints it: inside its frame and margins.
+            QStyleOptionFrame frame;
+            frame.initFrom(box);
+            frame.lineWidth = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, box);
+            const QRect inside =
+                box->style()->subElementRect(QStyle::SE_LineEditContents, &frame, box);
+            const QMargins m = box->textMargins();
+            whole = whole && box->fontMetrics().horizontalAdvance(box->text()) <=
+                                 inside.width() - m.left() - m.right() - 4;
+        }
+        QTest::keyClick(kol, Qt::Key_Escape);
+    });
+    QTest::keyClick(h.ui().DBGridEh1, Qt::Key_Return);
+    EXPECT_EQ(shown, (QStringList{u"1 234 567.89"_s, u"1 234 566 655 432.11"_s}));
+    EXPECT_TRUE(whole);
 }

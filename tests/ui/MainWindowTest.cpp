@@ -521,3 +521,21 @@ TEST(MainWindow, CommandKeysWorkFromTheTextFieldsAndF1FromEveryWindow)
     h.ui().SpeedButton4->click();
     EXPECT_EQ(h.shell().openedDocuments, (QStringList{help, help}));
 }
+
+TEST(MainWindow, ASortedTitleShowsWholeAndTheOrderGridCentresItsFrozenTitles)
+{
+    MainWindowHarness h;
+    TitleHeaderView *titles = h.ui().DBGridEh1->titles();
+    const int stock = h.ui().priceModel->columnOfField(u"KOLTEK"_s);
+    emit titles->sectionClicked(stock);
+    ASSERT_EQ(titles->sortedSection(), stock);
+    // The title's text keeps its margins beside the marker.
+    EXPECT_GE(h.ui().DBGridEh1->columnWidth(stock) - 6 - TitleHeaderView::markerRoom,
+              QFontMetrics(titles->font()).horizontalAdvance(u"Остаток"_s));
+
+    auto *frozen =
+        qobject_cast<TitleHeaderView *>(h.ui().grdZakaz->frozenView()->horizontalHeader());
+    ASSERT_TRUE(frozen);
+    EXPECT_TRUE(h.ui().grdZakaz->titles()->centredTitles());
+    EXPECT_TRUE(frozen->centredTitles());
+}

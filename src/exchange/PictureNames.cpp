@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QSet>
 #include <algorithm>
+#include <array>
 #include <cerrno>
 
 using namespace Qt::Literals::StringLiterals;
@@ -92,18 +93,15 @@ public:
     explicit NameFilter(const QStringList &inventory) : m_inventory(inventory) {}
 
     // Whether the line names a picture still to fetch; each name is taken once.
-    bool keep(QStringView line)
+    bool keep(const QString &name)
     {
-        if (line.trimmed().isEmpty())
+        if (QStringView(name).trimmed().isEmpty() || present(name) || !isPlainFileName(name))
             return false;
-        const QString name = line.toString();
-        if (present(name) || !isPlainFileName(name))
-            return false;
-        const QString key = name.toCaseFolded();
-        if (m_listed.contains(key))
-            return false;
-        m_listed.insert(key);
-        return true;
+        QString key = name.toCaseFolded();
+        QSet<QString> &listed = m_listed[qHash(key) % m_listed.size()];
+        const qsizetype before = listed.size();
+        listed.insert(std::move(key));
+        return listed.size() != before;
     }
 
 private:
@@ -115,19 +113,22 @@ private:
     }
 
     const QStringList &m_inventory;
-    // A name listed again (in any letter case) is the same picture.
-    QSet<QString> m_listed;
+    // A name listed again (in any letter case) is the same picture. Split in parts so that no
+    // single growth of a set of millions of names holds the window up.
+    std::array<QSet<QString>, 64> m_listed;
 };
 
 } // namespace
 
 bool isPlainFileName(const QString &name)
 {
-    const QString trimmed = name.trimmed();
-    if (trimmed.isEmpty() || trimmed == u"."_s || trimmed == u".."_s)
+    const QStringView trimmed = QStringView(name).trimmed();
+    if (trimmed.isEmpty() || trimmed == u"." || trimmed == u"..")
         return false;
     if (std::any_of(name.begin(), name.end(), [](QChar c) {
-            return c == u'/' || c == u'\\' || c.category() == QChar::Other_Control;
+            if (c.unicode() < 0x80) // the usual case, without a look-up
+                return c.unicode() < 0x20 || c.unicode() == 0x7F || c == u'/' || c == u'\\';
+            return c.category() == QChar::Other_Control;
         }))
         return false;
     // A character takes at most three bytes of UTF-8 (a surrogate pair four for two).
@@ -147,8 +148,11 @@ QStringList readNamesToFetch(const QString &path, const QStringList &inventory,
     QStringList names;
     NameFilter filter(inventory);
     forEachLine(path, keepGoing, [&](QStringView line) {
-        if (filter.keep(line))
-            names.append(line.toString());
+        if (line.trimmed().isEmpty())
+            return; // the common junk, never copied
+        QString name = line.toString();
+        if (filter.keep(name))
+            names.append(std::move(name));
     });
     return names;
 }

@@ -1,5 +1,7 @@
-// Export of a large order to .xls: filling the workbook and writing the file, against
-// python3-xlwt writing the same cells with the same formats in the same run.
+// Export of a large order to .xls as the user waits for it: from the order to the workbook
+// file written, synced and closed under the name the file dialog gave (answered at once, a new
+// file each time), against python3-xlwt writing the same cells with the same formats in the
+// same run.
 
 #include "common/Clock.h"
 #include "common/DesktopShell.h"
@@ -9,9 +11,7 @@
 #include "xls/OrderExportSource.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -20,8 +20,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -59,65 +57,48 @@ void exportOnce(const OrderExportList &order, const QString &fileName)
         .ExportOrder(u"ООО \"Ромашка\""_s, u"7701234567"_s, order, u" от 01.03.2026 10:00"_s);
 }
 
-// Fastest of several runs, in milliseconds.
-double exportMilliseconds(int lines, int repeats, const QString &folder)
+double median(std::vector<double> values)
 {
-    const OrderExportList order = sampleOrder(lines);
-    const QString fileName = folder + u"/export_%1.xls"_s.arg(lines);
-    double best = 1e300;
-    for (int i = 0; i < repeats; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        exportOnce(order, fileName);
-        best = std::min(best, double(timer.nsecsElapsed()) / 1e6);
-    }
-    return best;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-// Writing that many bytes to a new file with nothing else around it (plain write() calls of
-// 256 KiB, then the file is closed and removed), fastest of several: what the machine's page
-// cache alone costs for a workbook of that size.
-double bareWriteMilliseconds(qint64 bytes, int repeats, const QString &folder)
+// One export to a new file, in milliseconds.
+double exportMilliseconds(const OrderExportList &order, const QString &fileName)
 {
-    const QByteArray path = QFile::encodeName(folder + u"/bare.bin"_s);
-    std::vector<char> block(256 * 1024, 'x');
-    double best = 1e300;
-    for (int i = 0; i < repeats; ++i) {
-        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        if (fd < 0)
-            return -1;
-        QElapsedTimer timer;
-        timer.start();
-        for (qint64 done = 0; done < bytes;) {
-            const ssize_t n = ::write(fd, block.data(),
-                                      size_t(std::min<qint64>(bytes - done, qint64(block.size()))));
-            if (n <= 0)
-                break;
-            done += n;
-        }
-        best = std::min(best, double(timer.nsecsElapsed()) / 1e6);
-        ::close(fd);
-        ::unlink(path.constData());
-    }
-    return best;
+    QElapsedTimer timer;
+    timer.start();
+    exportOnce(order, fileName);
+    return double(timer.nsecsElapsed()) / 1e6;
 }
 
-// python3-xlwt doing the same, timed inside the script (interpreter start not counted). Started
-// through popen rather than QProcess: after a QProcess child (Qt 6.4), every later export in
-// this process ran 30-45 % slower, whatever the child was (/bin/true too), and a child of
-// popen or system() leaves no such trace; the export itself has nothing to do with it.
-double xlwtMilliseconds(int lines, int repeats, const QString &folder)
+// The comparison script: beside this source file, or found from the program's folder
+// (build-bench/bench/ of the source tree) when the compiler was given a relative path.
+QString xlwtScript()
 {
-    const QString script = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + u"/xlwt_order.py"_s;
+    const QString besideSource =
+        QFileInfo(QStringLiteral(__FILE__)).absolutePath() + u"/xlwt_order.py"_s;
+    if (QFileInfo::exists(besideSource))
+        return besideSource;
+    return QFileInfo(QCoreApplication::applicationDirPath() + u"/../../bench/xlwt_order.py"_s)
+        .absoluteFilePath();
+}
+
+// python3-xlwt doing the same, timed inside the script (interpreter start not counted), one
+// save to a new file. Started through popen rather than QProcess: after a QProcess child
+// (Qt 6.4), every later export in this process ran 30-45 % slower, whatever the child was
+// (/bin/true too), and a child of popen or system() leaves no such trace.
+double xlwtMilliseconds(int lines, const QString &fileName)
+{
     const auto quoted = [](const QString &path) {
         QString q = path;
         q.replace(u"'"_s, u"'\\''"_s);
         return u"'"_s + q + u"'"_s;
     };
-    const QByteArray command = (u"/usr/bin/python3 %1 %2 %3 %4"_s.arg(quoted(script))
+    const QByteArray command = (u"/usr/bin/python3 %1 %2 %3 1"_s.arg(quoted(xlwtScript()))
                                     .arg(lines)
-                                    .arg(quoted(folder + u"/xlwt_%1.xls"_s.arg(lines)))
-                                    .arg(repeats))
+                                    .arg(quoted(fileName)))
                                    .toLocal8Bit();
     FILE *python = ::popen(command.constData(), "r");
     if (!python)
@@ -137,40 +118,34 @@ void BM_ExportOrder(benchmark::State &state)
 {
     QTemporaryDir folder;
     const OrderExportList order = sampleOrder(int(state.range(0)));
-    const QString fileName = folder.path() + u"/order.xls"_s;
+    int n = 0;
     for (auto _ : state)
-        exportOnce(order, fileName);
+        exportOnce(order, folder.path() + u"/order-%1.xls"_s.arg(n++));
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_ExportOrder)->Arg(10000)->Arg(60000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportOrder)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // Ours and xlwt's runs take turns, so that a slow spell of the machine (it is shared) weighs on
-// both sides alike; each side's best run counts.
+// both sides alike; each side's median counts.
 int figures()
 {
+    constexpr int kLines = 10000, kRounds = 5, kOursPerRound = 5;
     QTemporaryDir folder;
-    double ours10 = 1e300, xlwt10 = 1e300;
-    for (int round = 0; round < 3; ++round) {
-        ours10 = std::min(ours10, exportMilliseconds(10000, 15, folder.path()));
-        const double xlwt = xlwtMilliseconds(10000, 1, folder.path());
-        if (xlwt < 0)
+    const OrderExportList order = sampleOrder(kLines);
+    std::vector<double> ours, xlwt;
+    for (int round = 0; round < kRounds; ++round) {
+        for (int i = 0; i < kOursPerRound; ++i)
+            ours.push_back(exportMilliseconds(order, folder.path() +
+                                                         u"/export-%1-%2.xls"_s.arg(round).arg(i)));
+        const double theirs =
+            xlwtMilliseconds(kLines, folder.path() + u"/xlwt-%1.xls"_s.arg(round));
+        if (theirs < 0)
             return 1;
-        xlwt10 = std::min(xlwt10, xlwt);
+        xlwt.push_back(theirs);
     }
-    double ours60 = 1e300;
-    for (int round = 0; round < 3; ++round) {
-        ours60 = std::min(ours60, exportMilliseconds(60000, 5, folder.path()));
-        ours10 = std::min(ours10, exportMilliseconds(10000, 5, folder.path()));
-    }
-    std::printf("export_10000 %.2f ms xlwt_10000 %.2f %.4f\n", ours10, xlwt10, ours10 / xlwt10);
-    std::printf("export_60000 %.2f ms export_10000 %.2f %.2f\n", ours60, ours10, ours60 / ours10);
-    // For the ratio just above: the same bytes written with nothing else to do.
-    const qint64 bytes10 = QFileInfo(folder.path() + u"/export_10000.xls"_s).size();
-    const qint64 bytes60 = QFileInfo(folder.path() + u"/export_60000.xls"_s).size();
-    const double bare10 = bareWriteMilliseconds(bytes10, 30, folder.path());
-    const double bare60 = bareWriteMilliseconds(bytes60, 10, folder.path());
-    std::printf("bare_write_60000 %.2f ms bare_write_10000 %.2f %.2f\n", bare60, bare10,
-                bare60 / bare10);
+    const double oursMedian = median(ours), xlwtMedian = median(xlwt);
+    std::printf("export_10000 %.2f ms xlwt_10000 %.2f %.4f\n", oursMedian, xlwtMedian,
+                oursMedian / xlwtMedian);
     return 0;
 }
 

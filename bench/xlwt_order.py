@@ -2,9 +2,10 @@
 
 usage: xlwt_order.py LINES OUTPUT REPEATS
 Writes the same cells with the same formats, column widths and row heights as our export and
-prints the fastest of REPEATS runs (filling the workbook and saving it) in seconds. The order
+prints the median of REPEATS runs (filling the workbook and saving it) in seconds. The order
 lines are generated before the clock starts, as the benchmark does on its side.
 """
+import statistics
 import sys
 import time
 
@@ -74,13 +75,12 @@ def save(lines, path):
 def main():
     n, path, repeats = int(sys.argv[1]), sys.argv[2], int(sys.argv[3])
     lines = order_lines(n)
-    best = None
+    times = []
     for _ in range(repeats):
         start = time.perf_counter()
         save(lines, path)
-        elapsed = time.perf_counter() - start
-        best = elapsed if best is None else min(best, elapsed)
-    print("%.6f" % best)
+        times.append(time.perf_counter() - start)
+    print("%.6f" % statistics.median(times))
 
 
 if __name__ == "__main__":

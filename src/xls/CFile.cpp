@@ -1,48 +1,10 @@
 #include "xls/CFile.h"
 
 #include "xls/CompoundFileLayout.h"
-#include "xls/ReplacedFileRemoval.h"
+#include "xls/DurableFile.h"
 
 #include <QBuffer>
-#include <QFileInfo>
-#include <QTemporaryFile>
 #include <QtEndian>
-#include <filesystem>
-
-#if defined(__linux__)
-#include <cstdio>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
-
-using namespace Qt::StringLiterals;
-
-namespace {
-
-// Puts the finished file under the target name in one step: the name always holds either the
-// whole old file or the whole new one. Renaming over an existing file makes ext4 write the new
-// file's data out at once (its guard for programs that do not sync), which takes longer than
-// the whole export; exchanging the two names keeps the replacement atomic without that wait,
-// and the old file, now under the temporary name, is removed (its blocks freed in the
-// background). Returns whether the temporary name is gone.
-bool moveIntoPlace(const QString &from, const QString &to, std::error_code &error)
-{
-#if defined(__linux__) && defined(RENAME_EXCHANGE)
-    const QByteArray source = QFile::encodeName(from), target = QFile::encodeName(to);
-    struct stat existing;
-    if (::lstat(target.constData(), &existing) == 0 && !S_ISDIR(existing.st_mode) &&
-        ::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_EXCHANGE) ==
-            0)
-        return removeReplacedFile(source);
-        // No file to replace, or a file system without the exchange: a plain rename.
-#endif
-    std::filesystem::rename(std::filesystem::path(from.toStdU16String()),
-                            std::filesystem::path(to.toStdU16String()), error);
-    return !error;
-}
-
-} // namespace
 
 void TCFileStream::spill()
 {
@@ -148,18 +110,13 @@ TCFile::TCFile() = default;
 
 TCFile::TCFile(const QString &fileName) : m_fileName(fileName)
 {
-    // A folder of that name could never be replaced by the file.
-    const QFileInfo target(fileName);
-    if (fileName.isEmpty() || target.isDir())
-        throw ECFileError(ECFileError::CreateFile);
-    m_file = std::make_unique<QTemporaryFile>(target.absolutePath() + u"/."_s + target.fileName() +
-                                              u".XXXXXX"_s);
+    m_file = std::make_unique<DurableFile>(fileName);
     if (!m_file->open())
         throw ECFileError(ECFileError::CreateFile, m_file->errorString());
-    m_root.m_spillTo = m_file.get();
+    m_root.m_spillTo = &m_file->device();
 }
 
-TCFile::~TCFile() = default; // an unfinished temporary file removes itself
+TCFile::~TCFile() = default; // an uncommitted file removes itself
 
 void TCFile::Close()
 {
@@ -175,34 +132,19 @@ void TCFile::Close()
         return;
     }
 
+    QFileDevice &device = m_file->device();
     bool written;
     if (stream &&
         (stream->m_spilled > 0 || CompoundFileLayout::writesStreamFirst(stream->Size()))) {
         stream->spill();
-        written = !stream->m_failed && m_file->seek(stream->m_fileOffset + stream->m_spilled) &&
-                  CompoundFileLayout::finishAfterStream(*m_file, streamName, stream->Size());
+        written = !stream->m_failed && device.seek(stream->m_fileOffset + stream->m_spilled) &&
+                  CompoundFileLayout::finishAfterStream(device, streamName, stream->Size());
     } else {
         written =
-            CompoundFileLayout::write(*m_file, streamName, stream ? stream->data() : QByteArray());
+            CompoundFileLayout::write(device, streamName, stream ? stream->data() : QByteArray());
     }
-    written = written && m_file->flush();
-    const QString reason = m_file->errorString();
-    const QFileInfo target(m_fileName);
-    // The replacement keeps the permissions of the file it replaces.
-    const QFileDevice::Permissions permissions =
-        target.exists()
-            ? target.permissions()
-            : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
-                  QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther;
-    m_file->close();
-    if (!written || m_file->error() != QFileDevice::NoError)
-        throw ECFileError(ECFileError::Commit, written ? m_file->errorString() : reason);
-    m_file->setPermissions(permissions);
-
-    std::error_code error;
-    const bool moved = moveIntoPlace(m_file->fileName(), m_fileName, error);
-    if (error)
-        throw ECFileError(ECFileError::Commit, QString::fromStdString(error.message()));
-    // Whatever is still under the temporary name (the replaced file) goes with it.
-    m_file->setAutoRemove(!moved);
+    if (!written)
+        throw ECFileError(ECFileError::Commit, device.errorString());
+    if (!m_file->commit())
+        throw ECFileError(ECFileError::Commit, m_file->errorString());
 }

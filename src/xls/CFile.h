@@ -10,7 +10,7 @@
 #include <vector>
 
 class QFileDevice;
-class QTemporaryFile;
+class DurableFile;
 
 // A named item of a compound file: a storage or a stream.
 class TCFileItem {
@@ -129,15 +129,15 @@ private:
 };
 
 // A compound file being written (MS-CFB version 3, 512-byte sectors). Nothing appears under
-// the file name until Close() succeeds: the file is written to a temporary file in the same
-// folder and renamed over the target, so a refused write never leaves a truncated file and an
-// existing file is replaced completely or not at all. The file is not synced to the disk: an
-// export is written again in a moment, and syncing would cost more than the whole export.
+// the file name until Close() succeeds: the file is written under a temporary name, synced to
+// the disk and then renamed over the target (see DurableFile), so a refused write never leaves
+// a truncated file and an existing file is replaced completely or not at all.
 class TCFile {
 public:
     // A file kept in memory; Close() leaves its bytes in image().
     TCFile();
-    // Raises ECFileError code 0 when the file cannot be created in that place.
+    // Raises ECFileError code 0 when the file cannot be created in that place, or when the
+    // name belongs to a folder or to a read-only file.
     explicit TCFile(const QString &fileName);
     // Without a successful Close() the file is discarded and the target left untouched.
     ~TCFile();
@@ -148,15 +148,15 @@ public:
     const QString &fileName() const { return m_fileName; }
     TCFileStorage &Root() { return m_root; }
 
-    // Lays the file out and puts it in place; raises ECFileError code 7 when the medium
-    // refuses the write (for instance a full disk), leaving nothing under the file name.
+    // Lays the file out, syncs it and puts it in place; raises ECFileError code 7 when the
+    // medium refuses the write (for instance a full disk), leaving the name as it was.
     void Close();
     const QByteArray &image() const { return m_image; }
 
 private:
     QString m_fileName;
     TCFileStorage m_root{QStringLiteral("Root Entry")};
-    std::unique_ptr<QTemporaryFile> m_file;
+    std::unique_ptr<DurableFile> m_file;
     QByteArray m_image;
     bool m_closed = false;
 };

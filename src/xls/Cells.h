@@ -42,16 +42,12 @@ public:
     {
         if (text.size() > kMaxTextLength)
             throwTooLong();
-        SharedStrings &texts = tables().texts;
-        // A cell stored before may sit anywhere in the storage order.
-        m_textIndex = m_stored ? texts.add(text) : texts.addToNewCell(text, m_owner);
+        m_textIndex = tables().texts.add(text);
         m_type = ValueType::Text;
         store();
     }
     void setValue(qint64 value)
     {
-        if (m_type == ValueType::Text)
-            tables().texts.noteTextReplaced();
         m_type = ValueType::Integer;
         m_integer = value;
         store();
@@ -59,8 +55,6 @@ public:
     void setValue(int value) { setValue(qint64(value)); }
     void setValue(double value)
     {
-        if (m_type == ValueType::Text)
-            tables().texts.noteTextReplaced();
         m_type = ValueType::Float;
         m_number = value;
         store();

@@ -1,142 +1,57 @@
 #include "xls/SharedStrings.h"
 
 #include "xls/BiffStream.h"
-#include "xls/TextDigest.h"
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
-#include <utility>
 
-quint32 SharedStrings::addNew(QStringView text)
+quint32 SharedStrings::add(QStringView text)
 {
-    Recent &recent = m_recent[(reinterpret_cast<quintptr>(text.data()) >> 4) % kRecent];
-    if (recent.index != kNone && recent.data == text.data() && sameText(recent.index, text))
-        return recent.index;
-    // The characters are copied into the current block while they are hashed, and kept there
-    // only when the text turns out to be new. A text longer than a block is hashed first.
-    const size_t n = size_t(text.size());
-    if (n > m_freeChars && n <= kBlockChars)
-        startBlock();
-    const bool copied = n <= m_freeChars;
-    const TextDigest digest = copied ? digestAndCopyText(text.data(), text.size(), m_free)
-                                     : digestText(text.data(), text.size());
-    // A text met lately (a unit, a group, an article on many lines) is found here while its
-    // characters are at hand; the rest are matched up by resolve().
-    std::array<quint64, 2> &seen = m_seen[digest.hash % kSeenSets];
-    const quint64 later = seen[0], earlier = seen[1];
-    if (slotHolds(later, digest.hash, text)) {
-        recent = Recent{text.data(), entryIn(later)};
-        return recent.index;
-    }
-    if (slotHolds(earlier, digest.hash, text)) {
-        seen = {earlier, later};
-        recent = Recent{text.data(), entryIn(earlier)};
-        return recent.index;
-    }
-    const char16_t *chars;
-    if (copied) {
+    // The characters go where a new entry would keep them, and the look-up is made with that
+    // copy as the key: a new text is then in place after one look-up, and a known one leaves
+    // the copy to be overwritten by the next text.
+    const qsizetype n = text.size();
+    char16_t *chars;
+    std::unique_ptr<char16_t[]> own;
+    if (n > kBlockChars) {
+        own = std::make_unique_for_overwrite<char16_t[]>(size_t(n));
+        chars = own.get();
+    } else {
+        if (n > m_freeChars || !m_free)
+            startBlock();
         chars = m_free;
+    }
+    if (n > 0)
+        std::memcpy(chars, text.utf16(), size_t(n) * sizeof(char16_t));
+    quint32 &slot = m_index[QStringView(chars, n)];
+    if (slot != 0)
+        return slot - 1;
+
+    char16_t units = 0;
+    for (qsizetype i = 0; i < n; ++i)
+        units |= chars[i];
+    m_entries.push_back(Entry{chars, quint32(n), (units & 0xFF00) == 0 ? 1u : 0u});
+    if (own) {
+        m_blocks.push_back(std::move(own));
+    } else {
         m_free += n;
         m_freeChars -= n;
-    } else {
-        chars = keepLong(text);
     }
-    m_entries.emplace_back(Entry{chars, quint32(n), digest.oneByte ? 1u : 0u});
-    m_hashes.push_back(digest.hash);
-    const quint32 index = quint32(m_entries.size() - 1);
-    if (n == 0)
-        m_emptyIndex = index;
-    recent = Recent{text.data(), index};
-    seen = {slotOf(digest.hash, index), later};
-    return index;
-}
-
-void SharedStrings::resolve()
-{
-    const size_t count = m_entries.size();
-    if (m_canonical.size() == count)
-        return;
-    // Entries added since the last call may equal any earlier one: all are worked out again.
-    m_canonical.resize(count);
-
-    // Matches a part's entries, given as (hash, entry) in entry order, against one table: the
-    // first of equal texts is then the one seen first.
-    std::vector<quint64> table; // of slotOf()
-    const auto matchPart = [this, &table](size_t entries, const auto &nth) {
-        size_t slotCount = 16;
-        while (slotCount < entries * 2)
-            slotCount *= 2;
-        table.assign(slotCount, 0);
-        const size_t mask = slotCount - 1;
-        for (size_t k = 0; k < entries; ++k) {
-            const auto [hash, index] = nth(k);
-            size_t slot = hash & mask;
-            quint32 found = kNone;
-            for (; table[slot] != 0; slot = (slot + 1) & mask) {
-                if (slotHolds(table[slot], hash, entry(index))) {
-                    found = entryIn(table[slot]);
-                    break;
-                }
-            }
-            if (found == kNone) {
-                found = index;
-                table[slot] = slotOf(hash, index);
-            }
-            m_canonical[index] = found;
-        }
-    };
-
-    // A large list is first sorted by the top bits of the hashes into parts small enough that
-    // a part's table stays in the processor's cache; one table over all of them would miss the
-    // cache at almost every look-up. Each part keeps its entries in order.
-    int bits = 0;
-    while ((count >> bits) > kPartEntries && bits < 16)
-        ++bits;
-    if (bits == 0) {
-        matchPart(count, [this](size_t k) { return std::pair{m_hashes[k], quint32(k)}; });
-        return;
-    }
-    const auto partOf = [bits](quint32 hash) { return hash >> (32 - bits); };
-    std::vector<quint32> partStart((size_t(1) << bits) + 1, 0);
-    for (size_t i = 0; i < count; ++i)
-        ++partStart[partOf(m_hashes[i]) + 1];
-    for (size_t p = 1; p < partStart.size(); ++p)
-        partStart[p] += partStart[p - 1];
-    // (hash, entry) pairs by part; a part's look-ups then read no entry but equal-hash ones.
-    const auto byPart = std::make_unique_for_overwrite<quint64[]>(count);
-    std::vector<quint32> next(partStart.begin(), partStart.end() - 1);
-    for (size_t i = 0; i < count; ++i) {
-        const quint32 hash = m_hashes[i];
-        byPart[next[partOf(hash)]++] = (quint64(hash) << 32) | quint32(i);
-    }
-    for (size_t p = 0; p + 1 < partStart.size(); ++p) {
-        const quint64 *part = byPart.get() + partStart[p];
-        matchPart(partStart[p + 1] - partStart[p], [part](size_t k) {
-            return std::pair{quint32(part[k] >> 32), quint32(part[k])};
-        });
-    }
+    slot = quint32(m_entries.size());
+    return slot - 1;
 }
 
 void SharedStrings::reserve(size_t texts)
 {
-    m_canonical.reserve(m_entries.size() + texts);
-    m_hashes.reserve(m_entries.size() + texts);
+    m_entries.reserve(m_entries.size() + texts);
+    m_index.reserve(qsizetype(m_entries.size() + texts));
 }
 
 void SharedStrings::startBlock()
 {
-    m_blocks.emplace_back(BlockPool::take(kBlockBytes));
-    m_free = static_cast<char16_t *>(m_blocks.back().get());
+    m_blocks.push_back(std::make_unique_for_overwrite<char16_t[]>(size_t(kBlockChars)));
+    m_free = m_blocks.back().get();
     m_freeChars = kBlockChars;
-}
-
-const char16_t *SharedStrings::keepLong(QStringView text)
-{
-    const size_t n = size_t(text.size());
-    m_longTexts.push_back(std::make_unique_for_overwrite<char16_t[]>(n));
-    return static_cast<const char16_t *>(
-        std::memcpy(m_longTexts.back().get(), text.utf16(), n * 2));
 }
 
 void SharedStrings::write(BiffStream &out, const std::vector<quint32> &entries) const

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "xls/BlockPool.h"
-
 #include <cstddef>
 #include <memory>
 #include <new>
@@ -56,14 +54,13 @@ private:
     }
     void addBlock()
     {
-        m_blocks.emplace_back(static_cast<Slot *>(BlockPool::take(kBlockBytes)));
+        m_blocks.push_back(std::make_unique_for_overwrite<Slot[]>(BlockSize));
         m_next = m_blocks.back().get();
         m_blockEnd = m_next + BlockSize;
     }
 
-    static constexpr size_t kBlockBytes = sizeof(Slot) * BlockSize;
     // Slots are raw bytes: a block needs no constructing or destroying of its own.
-    std::vector<std::unique_ptr<Slot, BlockPool::Return<kBlockBytes>>> m_blocks;
+    std::vector<std::unique_ptr<Slot[]>> m_blocks;
     Slot *m_next = nullptr;
     Slot *m_blockEnd = nullptr;
     size_t m_size = 0;

@@ -79,16 +79,85 @@ struct Style {
 constexpr Style kStyles[6] = {{0x8010, 4}, {0x8011, 7}, {0x8000, 0},
                               {0x8012, 5}, {0x8013, 3}, {0x8014, 6}};
 
+// BOF ([MS-XLS] 2.4.21).
+constexpr quint16 kBiff8 = 0x0600;              // vers
+constexpr quint16 kGlobalsSubstream = 0x0005;   // dt: workbook globals
+constexpr quint16 kWorksheetSubstream = 0x0010; // dt: worksheet
+constexpr quint16 kBuild = 0x1846;              // rupBuild
+constexpr quint16 kBuildYear = 0x07CD;          // rupYear: 1997
 constexpr quint32 kHistoryFlags = 0x40C1;
 constexpr quint32 kLowestVersion = 0x0106;
+
+// INTERFACEHDR: the code page of the user interface texts, 1200 (UTF-16).
+constexpr quint16 kCodePageUtf16 = 0x04B0;
+
+// SUPBOOK: the marker of the workbook referring to itself (01 04).
+constexpr quint8 kSupBookSelf[2] = {0x01, 0x04};
+
+// Font ([MS-XLS] 2.4.122).
+constexpr quint16 kFontItalic = 0x0002;    // fItalic
+constexpr quint16 kFontStrikeOut = 0x0008; // fStrikeOut
+constexpr quint16 kWeightBold = 700, kWeightNormal = 400;
+constexpr quint8 kCharSetDefault = 1; // bCharSet
+
+// XF ([MS-XLS] 2.4.353).
+constexpr quint16 kXFLocked = 0x0001;   // fLocked
+constexpr quint16 kXFStyle = 0x0004;    // fStyle
+constexpr quint16 kXFNoParent = 0xFFF0; // ixfParent 0xFFF: a style XF inherits nothing
+constexpr quint16 kXFWrap = 0x0008;     // fWrap
+constexpr int kXFVAlignShift = 4;       // alcV
+constexpr int kXFRotationShift = 8;     // trot
+constexpr quint16 kXFReservedBit5 = 0x0020;
+constexpr quint16 kXFNumberFormatSet = 0x0400; // fAtrNum
+constexpr int kXFFillPatternShift = 26;        // fls, in the 32 bits at offset 14
+constexpr int kXFBackgroundShift = 7;          // icvBack beside icvFore
+
+// Setup ([MS-XLS] 2.4.257), option flags.
+constexpr quint16 kSetupLeftToRight = 0x0001; // fLeftToRight: over, then down
+constexpr quint16 kSetupPortrait = 0x0002;    // fPortrait
+constexpr quint16 kSetupNoColor = 0x0008;     // fNoColor: black and white
+constexpr quint16 kSetupDraft = 0x0010;       // fDraft
+constexpr quint16 kSetupUsePage = 0x0080;     // fUsePage: iPageStart is set
+constexpr quint16 kAutomaticFirstPage = 0xFFFF;
+
+// WsBool ([MS-XLS] 2.4.351).
+constexpr quint16 kWsBoolRowSumsBelow = 0x0040; // fRowSumsBelow
+constexpr quint16 kWsBoolColSumsRight = 0x0080; // fColSumsRight
+constexpr quint16 kWsBoolFitToPage = 0x0100;    // fFitToPage
+constexpr quint16 kWsBoolShowGuts = 0x0400;     // outline symbols shown (Excel 97's fDspGuts)
+
+// GUTS: the width of the outline symbols' area per outline level.
+constexpr quint16 kGutsPerLevel = 29;
+
+// INDEX: no row blocks (rwMic 0, rwMac 0xFFFF, no DBCELL offsets).
+constexpr quint32 kIndexLastRow = 0xFFFF;
+
+// DEFAULTROWHEIGHT: flags 0, height 255 twips.
+constexpr quint16 kDefaultRowTwips = 0x00FF;
+
+// Row ([MS-XLS] 2.4.221), option flags.
+constexpr quint16 kRowUnsynced = 0x0040;   // fUnsynced: the height was set
+constexpr quint16 kRowGhostDirty = 0x0080; // fGhostDirty: ixfe applies
+constexpr quint16 kRowReserved3 = 0x0100;  // reserved3, always 1
+
+// Window2 ([MS-XLS] 2.4.346), option flags.
+constexpr quint16 kWindowGrid = 0x0002;          // fDspGridRt
+constexpr quint16 kWindowHeadings = 0x0004;      // fDspRwColRt
+constexpr quint16 kWindowZeros = 0x0010;         // fDspZerosRt
+constexpr quint16 kWindowDefaultHeader = 0x0020; // fDefaultHdr
+constexpr quint16 kWindowRightToLeft = 0x0040;   // fRightToLeft
+constexpr quint16 kWindowGuts = 0x0080;          // fDspGuts
+constexpr quint16 kWindowSelected = 0x0200;      // fSelected
+constexpr quint16 kWindowPaged = 0x0400;         // fPaged
+constexpr quint16 kWindowPageBreakView = 0x0800; // fSLV
 
 void writeBOF(BiffStream &out, quint16 substream)
 {
     out.begin(kBOF);
-    out.u16(0x0600);
+    out.u16(kBiff8);
     out.u16(substream);
-    out.u16(0x1846);
-    out.u16(0x07CD);
+    out.u16(kBuild);
+    out.u16(kBuildYear);
     out.u32(kHistoryFlags);
     out.u32(kLowestVersion);
     out.end();
@@ -162,49 +231,31 @@ void TXLSWriter::WriteTo(TCFileStream &stream)
     // The workbook keeps every text it was ever given; the file lists those the cells hold,
     // once each, in the order the cells first use them. fileIndex maps each workbook entry to
     // its place in the file's list.
-    SharedStrings &texts = m_file.Workbook().StringTable();
-    texts.resolve();
-    const quint32 entries = texts.count();
-    std::vector<quint32> fileIndex(entries, SharedStrings::kNone);
+    const SharedStrings &texts = m_file.Workbook().StringTable();
+    std::vector<quint32> fileIndex(texts.count(), SharedStrings::kNone);
     std::vector<quint32> sstEntries;
-    sstEntries.reserve(entries);
+    sstEntries.reserve(texts.count());
     quint64 sstBytes = 0;
-    const auto list = [&](quint32 entry) {
-        const quint32 place = quint32(sstEntries.size());
-        sstEntries.push_back(entry);
-        sstBytes += texts.entryBytes(entry);
-        return place;
-    };
     qint64 totalCells = 0;
-    for (int s = 0; s < sheets.Count(); ++s)
-        totalCells += sheets.Item(s).Cells().Count();
-    if (texts.inCellOrder()) {
-        // The entries were made in the order the cells first use them: no cell need be read.
-        for (quint32 i = 0; i < entries; ++i) {
-            const quint32 first = texts.canonical(i);
-            fileIndex[i] = first == i ? list(i) : fileIndex[first];
-        }
-    } else {
-        std::vector<quint32> sstIndex(entries, SharedStrings::kNone); // by canonical entry
-        for (int s = 0; s < sheets.Count(); ++s) {
-            const TCells &cells = sheets.Item(s).Cells();
-            const int count = cells.Count();
-            for (int run = 0; run < count; run += TCells::kRun) {
-                // Read run by run, through the address of each run's first cell.
-                const TCell *cell = &cells.At(run);
-                const TCell *const end = cell + std::min(TCells::kRun, count - run);
-                for (; cell != end; ++cell) {
-                    if (cell->valueType() != TCell::ValueType::Text)
-                        continue;
-                    const quint32 entry = texts.canonical(cell->textIndex());
-                    quint32 &place = sstIndex[entry];
-                    if (place == SharedStrings::kNone)
-                        place = list(entry);
+    for (int s = 0; s < sheets.Count(); ++s) {
+        const TCells &cells = sheets.Item(s).Cells();
+        const int count = cells.Count();
+        totalCells += count;
+        for (int run = 0; run < count; run += TCells::kRun) {
+            // Read run by run, through the address of each run's first cell.
+            const TCell *cell = &cells.At(run);
+            const TCell *const end = cell + std::min(TCells::kRun, count - run);
+            for (; cell != end; ++cell) {
+                if (cell->valueType() != TCell::ValueType::Text)
+                    continue;
+                quint32 &place = fileIndex[cell->textIndex()];
+                if (place == SharedStrings::kNone) {
+                    place = quint32(sstEntries.size());
+                    sstEntries.push_back(cell->textIndex());
+                    sstBytes += texts.entryBytes(cell->textIndex());
                 }
             }
         }
-        for (quint32 i = 0; i < entries; ++i)
-            fileIndex[i] = sstIndex[texts.canonical(i)];
     }
     progress(0.05);
     progress(0.06);
@@ -237,8 +288,8 @@ void TXLSWriter::writeGlobals(BiffStream &out, const std::vector<quint32> &sstEn
     const TWorkbook &workbook = m_file.Workbook();
     const TSheets &sheets = workbook.Sheets();
 
-    writeBOF(out, 0x0005);
-    writeWord(out, kInterfaceHdr, 0x04B0);
+    writeBOF(out, kGlobalsSubstream);
+    writeWord(out, kInterfaceHdr, kCodePageUtf16);
     writeEmpty(out, kMMS);
     writeEmpty(out, kInterfaceEnd);
     writeEmpty(out, kRecord1C0);
@@ -318,8 +369,7 @@ void TXLSWriter::writeGlobals(BiffStream &out, const std::vector<quint32> &sstEn
 
     out.begin(kSupBook);
     out.u16(quint16(sheets.Count()));
-    out.u8(0x01);
-    out.u8(0x04);
+    out.bytes(kSupBookSelf, sizeof kSupBookSelf);
     out.end();
 
     const auto &references = m_file.Workbook().LinkTable().references();
@@ -346,13 +396,13 @@ void TXLSWriter::writeFont(BiffStream &out, const TFontRecord &font)
         style = 1;
     out.begin(kFont);
     out.u16(quint16(font.size * 20));
-    out.u16(quint16((font.italic ? 0x0002 : 0) | (font.strikeOut ? 0x0008 : 0)));
+    out.u16(quint16((font.italic ? kFontItalic : 0) | (font.strikeOut ? kFontStrikeOut : 0)));
     out.u16(colourNumber(font.colorIndex));
-    out.u16(font.bold ? 700 : 400);
+    out.u16(font.bold ? kWeightBold : kWeightNormal);
     out.u16(font.script);
     out.u8(kUnderline[style]);
     out.u8(0); // family
-    out.u8(1); // character set
+    out.u8(kCharSetDefault);
     out.u8(0);
     out.shortString(font.nameText());
     out.end();
@@ -379,10 +429,10 @@ void TXLSWriter::writeXF(BiffStream &out, const TXFRecord &xf)
     // Readers skip font number 4, so indices from 4 on are written one higher.
     put16(0, xf.font >= 4 ? xf.font + 1u : xf.font);
     put16(2, m_file.Workbook().FormatStrings().Item(xf.format).id);
-    put16(4, (xf.locked ? 0x0001 : 0) | (xf.styleFlag ? 0x0004 | 0xFFF0 : 0));
-    put16(6, (xf.hAlign & 0x07) | (xf.wrap ? 0x08 : 0) | ((xf.vAlign & 0x07) << 4) |
-                 (quint32(xf.rotation) << 8));
-    put16(8, (xf.indent & 0x0F) | (xf.bit5 ? 0x20 : 0) | 0x0400);
+    put16(4, (xf.locked ? kXFLocked : 0) | (xf.styleFlag ? kXFStyle | kXFNoParent : 0));
+    put16(6, (xf.hAlign & 0x07) | (xf.wrap ? kXFWrap : 0) | ((xf.vAlign & 0x07) << kXFVAlignShift) |
+                 (quint32(xf.rotation) << kXFRotationShift));
+    put16(8, (xf.indent & 0x0F) | (xf.bit5 ? kXFReservedBit5 : 0) | kXFNumberFormatSet);
     put16(10, quint32(xf.borderStyle[0] % 128) | (quint32(xf.borderStyle[1] % 128) << 4) |
                   (quint32(xf.borderStyle[2] % 128) << 8) |
                   (quint32(xf.borderStyle[3] % 128) << 12));
@@ -393,11 +443,11 @@ void TXLSWriter::writeXF(BiffStream &out, const TXFRecord &xf)
             borderColours |= quint32(colourNumber(xf.borderColor[side]) & 0x7F)
                              << kColourShift[side];
     put32(12, borderColours);
-    put32(14, get32(14) | (quint32(xf.fillPattern & 0x3F) << 26));
+    put32(14, get32(14) | (quint32(xf.fillPattern & 0x3F) << kXFFillPatternShift));
     const bool solid = xf.fillPattern == 1;
     const quint32 foreground = colourNumber(solid ? xf.fillColor : xf.patternColor) & 0x7F;
     const quint32 background = colourNumber(solid ? xf.patternColor : xf.fillColor) & 0x7F;
-    put16(18, foreground | (background << 7));
+    put16(18, foreground | (background << kXFBackgroundShift));
     out.record(kXF, data, sizeof data);
 }
 
@@ -410,12 +460,12 @@ void TXLSWriter::writeSheet(BiffStream &out, const TSheet &sheet, int index,
     const TColumns &columns = sheet.Columns();
     const TDisplayMetrics &metrics = m_file.Workbook().metrics();
 
-    writeBOF(out, 0x0010);
+    writeBOF(out, kWorksheetSubstream);
 
     out.begin(kIndex);
     out.u32(0);
     out.u32(0);
-    out.u32(0xFFFF);
+    out.u32(kIndexLastRow);
     out.u32(0);
     out.end();
 
@@ -428,9 +478,10 @@ void TXLSWriter::writeSheet(BiffStream &out, const TSheet &sheet, int index,
     out.u16(quint16(page.firstPageNumber));
     out.u16(quint16(page.scaleByPercent ? 1 : page.fitWidth));
     out.u16(quint16(page.scaleByPercent ? 1 : page.fitHeight));
-    out.u16(quint16((page.printOrder != 0 ? 0x0001 : 0) | (page.orientation == 1 ? 0x0002 : 0) |
-                    (page.blackAndWhite ? 0x0008 : 0) | (page.draft ? 0x0010 : 0) |
-                    (page.firstPageNumber != 0xFFFF ? 0x0080 : 0)));
+    out.u16(quint16((page.printOrder != 0 ? kSetupLeftToRight : 0) |
+                    (page.orientation == 1 ? kSetupPortrait : 0) |
+                    (page.blackAndWhite ? kSetupNoColor : 0) | (page.draft ? kSetupDraft : 0) |
+                    (page.firstPageNumber != kAutomaticFirstPage ? kSetupUsePage : 0)));
     out.u16(0);
     out.u16(0);
     out.f64(page.headerMargin);
@@ -439,9 +490,9 @@ void TXLSWriter::writeSheet(BiffStream &out, const TSheet &sheet, int index,
     out.end();
 
     writeWord(out, kWsBool,
-              quint16((page.SummaryRowsAbove ? 0 : 0x0040) |
-                      (page.SummaryColumnsLeft ? 0 : 0x0080) |
-                      (page.scaleByPercent ? 0x0400 : 0x0500)));
+              quint16((page.SummaryRowsAbove ? 0 : kWsBoolRowSumsBelow) |
+                      (page.SummaryColumnsLeft ? 0 : kWsBoolColSumsRight) | kWsBoolShowGuts |
+                      (page.scaleByPercent ? 0 : kWsBoolFitToPage)));
     writeWord(out, kPrintHeaders, page.printHeadings ? 1 : 0);
     writeWord(out, kPrintGridLines, page.printGridLines ? 1 : 0);
 
@@ -451,8 +502,8 @@ void TXLSWriter::writeSheet(BiffStream &out, const TSheet &sheet, int index,
     for (int i = 0; i < columns.Count(); ++i)
         columnLevel = std::max(columnLevel, columns.At(i).outlineLevel());
     out.begin(kGuts);
-    out.u16(quint16(rowLevel * 29));
-    out.u16(quint16(columnLevel * 29));
+    out.u16(quint16(rowLevel * kGutsPerLevel));
+    out.u16(quint16(columnLevel * kGutsPerLevel));
     out.u16(quint16(rowLevel > 0 ? rowLevel + 1 : 0));
     out.u16(quint16(columnLevel > 0 ? columnLevel + 1 : 0));
     out.end();
@@ -493,7 +544,7 @@ void TXLSWriter::writeSheet(BiffStream &out, const TSheet &sheet, int index,
 
     out.begin(kDefaultRowHeight);
     out.u16(0);
-    out.u16(0x00FF);
+    out.u16(kDefaultRowTwips);
     out.end();
 
     for (int i = 0; i < rows.Count(); ++i) {
@@ -505,7 +556,8 @@ void TXLSWriter::writeSheet(BiffStream &out, const TSheet &sheet, int index,
         out.u16(quint16(roundEven(row.size() * 20)));
         out.u16(0);
         out.u16(0);
-        out.u16(quint16(row.outlineLevel() + 0x0080 + 0x0100 + (row.sizeSet() ? 0x0040 : 0)));
+        out.u16(quint16(row.outlineLevel() + kRowGhostDirty + kRowReserved3 +
+                        (row.sizeSet() ? kRowUnsynced : 0)));
         out.u16(quint16(row.xfIndex() + m_xfOffset));
         out.end();
     }
@@ -558,19 +610,19 @@ void TXLSWriter::writeSheet(BiffStream &out, const TSheet &sheet, int index,
         out.advance(at);
     }
 
-    quint16 flags = 0x0020 | 0x0080 | 0x0400;
+    quint16 flags = kWindowDefaultHeader | kWindowGuts | kWindowPaged;
     if (sheet.showGridLines)
-        flags |= 0x0002;
+        flags |= kWindowGrid;
     if (sheet.showHeaders)
-        flags |= 0x0004;
+        flags |= kWindowHeadings;
     if (sheet.showZeros)
-        flags |= 0x0010;
+        flags |= kWindowZeros;
     if (sheet.rightToLeft)
-        flags |= 0x0040;
+        flags |= kWindowRightToLeft;
     if (sheet.pageBreakPreview)
-        flags |= 0x0800;
+        flags |= kWindowPageBreakView;
     if (index == 0)
-        flags |= 0x0200;
+        flags |= kWindowSelected;
     out.begin(kWindow2);
     out.u16(flags);
     out.u16(0);

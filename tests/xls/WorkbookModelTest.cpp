@@ -231,9 +231,8 @@ TEST(WorkbookModel, RepeatedTextsAndFormatsGiveWhatTheLongWayGives)
     EXPECT_EQ(cells.Item(0, 0).text(), u"шт."_s);
     EXPECT_EQ(cells.Item(1, 0).text(), u"шт."_s);
     EXPECT_EQ(cells.Item(2, 0).text(), u"мт."_s);
-    book.StringTable().resolve();
-    EXPECT_EQ(book.StringTable().canonical(cells.Item(0, 0).textIndex()),
-              book.StringTable().canonical(cells.Item(1, 0).textIndex()));
+    EXPECT_EQ(cells.Item(0, 0).textIndex(), cells.Item(1, 0).textIndex());
+    EXPECT_NE(cells.Item(2, 0).textIndex(), cells.Item(0, 0).textIndex());
 
     const int money = book.FormatStrings().Add(u"0.00"_s);
     TCell &plain = cells.Item(0, 1);
@@ -261,8 +260,8 @@ TEST(WorkbookModel, RepeatedTextsAndFormatsGiveWhatTheLongWayGives)
     EXPECT_EQ(formatted.xfIndex(), plain.xfIndex());
 }
 
-// Far more distinct texts than the look-up of recent texts holds, each given again much later
-// from a string of its own: every repeat still ends up on the first entry of its text.
+// Many distinct texts, each given again much later from a string of its own: every repeat
+// gets the entry its text got first, and distinct texts never share one.
 TEST(SharedStringList, EqualTextsFarApartShareTheFirstEntry)
 {
     SharedStrings texts;
@@ -272,22 +271,23 @@ TEST(SharedStringList, EqualTextsFarApartShareTheFirstEntry)
         first.push_back(texts.add(u"Товар %1"_s.arg(i)));
     for (int i = count - 1; i >= 0; --i)
         again.push_back(texts.add(u"Товар %1"_s.arg(i)));
-    texts.resolve();
-    std::set<quint32> canonicals;
-    for (int i = 0; i < count; ++i) {
-        ASSERT_EQ(texts.canonical(first[size_t(i)]), first[size_t(i)]) << i;
-        ASSERT_EQ(texts.canonical(again[size_t(count - 1 - i)]), first[size_t(i)]) << i;
-        canonicals.insert(texts.canonical(first[size_t(i)]));
-    }
-    EXPECT_EQ(canonicals.size(), size_t(count));
+    const std::set<quint32> distinct(first.begin(), first.end());
+    EXPECT_EQ(distinct.size(), size_t(count));
+    for (int i = 0; i < count; ++i)
+        ASSERT_EQ(again[size_t(count - 1 - i)], first[size_t(i)]) << i;
+    EXPECT_EQ(texts.count(), quint32(count));
 
-    // Texts added after a resolve are matched with the earlier ones too.
     const quint32 late = texts.add(u"Товар 17"_s);
     const quint32 fresh = texts.add(u"Новый"_s);
-    texts.resolve();
-    EXPECT_EQ(texts.canonical(late), first[17]);
-    EXPECT_EQ(texts.canonical(fresh), fresh);
-    EXPECT_EQ(texts.entry(texts.canonical(late)), u"Товар 17"_s);
+    EXPECT_EQ(late, first[17]);
+    EXPECT_EQ(fresh, quint32(count));
+    EXPECT_EQ(texts.entry(late), u"Товар 17"_s);
+    // Texts longer than a block of the list are kept whole as well.
+    const QString longText(40000, u'ж');
+    const quint32 longEntry = texts.add(longText);
+    EXPECT_EQ(texts.add(QString(40000, u'ж')), longEntry);
+    EXPECT_EQ(texts.entry(longEntry), longText);
+    EXPECT_FALSE(texts.isOneByte(longEntry));
 }
 
 // A string changed in place and given again comes from the same address as before; it is the

@@ -3,7 +3,7 @@
 
 Serves the files of --root, answers 404 for what is not there, and has a few special paths:
   /empty    200 with an empty body
-  /stall    200, announces 1000 bytes, sends 10 and then nothing
+  /stall    200, announces 1000 bytes, sends 10 and then nothing (also any path below it)
   /silent   reads the request and never answers
 Every request is appended to --log as one JSON line: the request line's target exactly as sent,
 the peer address and the Via header. Binds a free port and writes it to --port-file.
@@ -47,7 +47,7 @@ def main():
                 self.send_response(200)
                 self.send_header("Content-Length", "0")
                 self.end_headers()
-            elif self.path == "/stall":
+            elif self.path == "/stall" or self.path.startswith("/stall/"):
                 self.send_response(200)
                 self.send_header("Content-Length", "1000")
                 self.end_headers()

@@ -19,7 +19,9 @@ public:
     // Removes every served file, every behaviour and the request log.
     void reset();
     void serve(const QString &path, const QByteArray &bytes);
-    // {"status": 500}, {"redirect": url} or {"cut": bytes} for the path ("/tavrin/...").
+    // {"status": 500}, {"redirect": url}, {"cut": bytes}, {"declare": bytes}, {"endless": true}
+    // or {"rate": bytes per second} for the path ("/tavrin/..."); a path ending in "*" covers
+    // every path it begins (see hostile_server.py).
     void behave(const QString &path, const QJsonObject &behaviour);
     QStringList requests() const;
 

@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -26,6 +27,7 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -301,4 +303,53 @@ TEST(MainWindowExchange, OnePictureCommandFetchesTheCurrentProductsPicture)
     expectIdle(h);
     EXPECT_TRUE(h.ui().btnGetOnePicture->isEnabled());
     EXPECT_TRUE(cardShowsPicture(h));
+}
+
+// A price download that hangs shows the stop button; Stop ends it at once with no message, and
+// the next F5 asks the server again. Closing the window during a download ends it too, with no
+// box after the window has gone.
+TEST(MainWindowExchange, StopAndCloseEndAHangingPriceDownload)
+{
+    TempDir served;
+    TestHttpServer server(served.path());
+    MainWindowHarness h;
+    h.settings().ConnectHostWWW = server.url() + u"/stall"_s; // every request hangs
+    h.window().resize(1024, 760);
+    QApplication::processEvents();
+
+    bool stopShown = false;
+    QElapsedTimer sinceStart;
+    auto pressOnceUp = [&](const std::function<void()> &press) {
+        auto *timer = new QTimer;
+        timer->setInterval(20);
+        QObject::connect(timer, &QTimer::timeout, [&, timer, press] {
+            if (h.window().exchange().Busy() && sinceStart.elapsed() > 300) {
+                stopShown = stopShown || h.ui().btnExchangeCancel->isVisible();
+                timer->stop();
+                timer->deleteLater();
+                press();
+            }
+        });
+        timer->start();
+    };
+
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        pressOnceUp([&] { QTest::mouseClick(h.ui().btnExchangeCancel, Qt::LeftButton); });
+        sinceStart.start();
+        h.ui().btnGetNewPrice->click();
+        EXPECT_LT(sinceStart.elapsed(), 3000);
+        EXPECT_TRUE(stopShown);
+        EXPECT_EQ(server.targets().size(), round) << "the update did not ask the server";
+        expectIdle(h);
+        EXPECT_TRUE(h.prompts().shown.empty());
+    }
+
+    pressOnceUp([&] { h.window().close(); });
+    sinceStart.start();
+    h.ui().btnGetNewPrice->click();
+    EXPECT_LT(sinceStart.elapsed(), 3000);
+    EXPECT_FALSE(h.window().exchange().Running());
+    EXPECT_TRUE(h.prompts().shown.empty());
+    EXPECT_EQ(server.targets().size(), 3);
 }

@@ -28,8 +28,6 @@ TEST(InstalledProgram, ARootOwnedProgramIsLeftWholeAndTheNewerCopyStaysInTheWork
         ASSERT_EQ(chown(QFile::encodeName(work.path()).constData(), 65534, 65534), 0);
         ASSERT_EQ(chown(QFile::encodeName(newer).constData(), 65534, 65534), 0);
         QFile::setPermissions(programFolder.path(), QFileDevice::Permissions(0x7755));
-        const QString top = QFileInfo(programFolder.path()).absolutePath();
-        QFile::setPermissions(top, QFile::permissions(top) | QFile::ExeOther);
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {

@@ -8,6 +8,11 @@
 #include "order/PricingSqlFunctions.h"
 #include "order/Product.h"
 
+#include <QHash>
+
+#include <algorithm>
+#include <limits>
+
 namespace {
 
 // The line fields after IDPRICE, bound from ?2 on.
@@ -244,6 +249,53 @@ void OrderBook::replaceLines(const QList<QPair<int, int>> &productQuantities)
     notify(true);
 }
 
+void OrderBook::addQuantities(const QList<QPair<int, int>> &productQuantities)
+{
+    if (productQuantities.isEmpty())
+        return;
+    Transaction t(m_db);
+    // A long list prepares its statements once; the pricing is the single line's.
+    QHash<int, int> ordered;
+    {
+        Statement q = m_db.prepare(
+            QStringLiteral("select idprice, sum(kol) from zakaz where idprice>0 group by idprice"));
+        while (q.step())
+            ordered.insert(q.columnInt(0), q.columnInt(1));
+    }
+    Statement find = m_db.prepare(QStringLiteral("select ") + Product::columns() +
+                                  QStringLiteral(" from fPrice where id=?1"));
+    Statement insert = m_db.prepare(
+        QStringLiteral("insert into zakaz (idprice,") + kLineColumns +
+        QStringLiteral(") values (?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13,?14,?15,?16,?17,?18,"
+                       "?19,?20,?21)"));
+    Statement update = m_db.prepare(updateLineSql(QStringLiteral("idprice")));
+    Statement mirror = m_db.prepare(QStringLiteral("update price set kolzak=?2 where id=?1"));
+    const std::optional<double> box = discountBox();
+    for (const auto &[priceId, quantity] : productQuantities) {
+        if (priceId <= 0 || quantity < 1)
+            continue;
+        find.bind(1, priceId);
+        if (!find.step())
+            throw OrderError::productMissing(priceId);
+        const Product product = Product::fromRow(find);
+        find.reset();
+        const auto before = ordered.constFind(priceId);
+        const bool hasLine = before != ordered.constEnd();
+        const int kol = int(std::min<qint64>(qint64(hasLine ? before.value() : 0) + quantity,
+                                             std::numeric_limits<int>::max()));
+        Statement &q = hasLine ? update : insert;
+        q.bind(1, priceId);
+        bindLine(q, product, kol, Pricing::effectiveDiscount(box, product.maxDiscount), hasLine);
+        q.exec();
+        q.reset();
+        mirror.bind(1, priceId).bind(2, kol).exec();
+        mirror.reset();
+        ordered.insert(priceId, kol);
+    }
+    t.commit();
+    notify(true);
+}
+
 void OrderBook::clearDiscount()
 {
     setDiscountText(QString());
@@ -253,8 +305,10 @@ void OrderBook::clearDiscount()
 void OrderBook::setDiscountText(const QString &text)
 {
     m_discountText = text;
-    if (isEmpty())
+    if (isEmpty()) {
+        emit changed();
         return;
+    }
     // One statement for the whole order, priced by the same functions as a single line. A line
     // whose product left the price list finds no partner in the join and keeps its amounts.
     const QString percent = QStringLiteral("ferrow_percent(?1,p.maxdiscount)");
@@ -347,4 +401,5 @@ void OrderBook::notify(bool quantities)
     emit linesChanged();
     if (quantities)
         emit orderedQuantitiesChanged();
+    emit changed();
 }

@@ -45,6 +45,11 @@ public:
     // Replaces the order by lines of (product ID, quantity), each added as by addOrderLine;
     // a product no longer in the price list is left out without a word. One unit.
     void replaceLines(const QList<QPair<int, int>> &productQuantities);
+    // Adds each (product ID, quantity) to the order as one unit: the quantity goes onto the
+    // product's line, which is made when missing, priced and mirrored as by addOrderLine.
+    // A product not in the price list refuses the whole unit (OrderError); quantities below 1
+    // are skipped.
+    void addQuantities(const QList<QPair<int, int>> &productQuantities);
 
     // The discount box changed (each keystroke): every line is re-priced.
     void setDiscountText(const QString &text);
@@ -73,6 +78,8 @@ signals:
     void orderedQuantitiesChanged();
     // The discount text was changed by the order itself (a new order clears it).
     void discountTextChanged(const QString &text);
+    // Anything of the order changed: a line or the discount box.
+    void changed();
 
 private:
     void setKolUnguarded(int priceId, int kol);

@@ -5,6 +5,7 @@
 #include "data/Database.h"
 #include "data/TableStore.h"
 #include "data/Transaction.h"
+#include "order/OrderDraft.h"
 #include "xls/XLSFile.h"
 
 #include <QDir>
@@ -17,6 +18,7 @@ namespace {
 const QString settingsFile = QStringLiteral("FerrowConfig.ini");
 const QString workbookFile = QStringLiteral("Order.xls");
 const QString archivePair = QStringLiteral("Main.lst+Doc.lst");
+const QString draftFile = OrderDraft::fileName();
 
 // Enough rows that a save takes a while, a count that differs from version to version.
 int rowsFor(qint64 v)
@@ -170,13 +172,31 @@ private:
     QString m_folder;
 };
 
+// The order draft: every line's quantity is the version.
+class DraftWriter : public Writer {
+public:
+    explicit DraftWriter(const QString &folder) : m_folder(folder) {}
+    void save(qint64 v) override
+    {
+        OrderDraft draft;
+        draft.discountText = versionText(v);
+        for (int row = 1; row <= rowsFor(v); ++row)
+            draft.lines.append({row, int(v), QStringLiteral("%1").arg(row),
+                                QStringLiteral("Ручка шариковая синяя %1").arg(row)});
+        draft.save(m_folder + draftFile);
+    }
+
+private:
+    QString m_folder;
+};
+
 } // namespace
 
 QStringList kinds()
 {
     using namespace CatalogTables;
-    return {PriceFile, ClassFile,   TreeFile,     MainFile,
-            DocFile,   archivePair, settingsFile, workbookFile};
+    return {PriceFile,   ClassFile,    TreeFile,     MainFile, DocFile,
+            archivePair, settingsFile, workbookFile, draftFile};
 }
 
 std::unique_ptr<Writer> writerFor(const QString &kind, const QString &folder)
@@ -187,6 +207,8 @@ std::unique_ptr<Writer> writerFor(const QString &kind, const QString &folder)
         return std::make_unique<WorkbookWriter>(folder);
     if (kind == archivePair)
         return std::make_unique<ArchivePairWriter>(folder);
+    if (kind == draftFile)
+        return std::make_unique<DraftWriter>(folder);
     const TableKind table = tableKind(kind);
     if (table.table.isEmpty())
         return nullptr;
@@ -232,6 +254,16 @@ Found readVersion(const QString &kind, const QString &folder)
             found.version = s.Orgname.mid(1).toLongLong();
             if (s.OrgAdress.size() != 200 + found.version % 7)
                 found.error = QStringLiteral("a value cut short");
+            return found;
+        }
+        if (kind == draftFile) {
+            const OrderDraft draft = OrderDraft::load(folder + kind);
+            found.version = draft.discountText.mid(1).toLongLong();
+            if (draft.lines.size() != rowsFor(found.version))
+                found.error = QStringLiteral("%1 lines").arg(draft.lines.size());
+            for (const OrderDraft::Line &line : draft.lines)
+                if (line.kol != found.version)
+                    found.error = QStringLiteral("a line of version %1").arg(line.kol);
             return found;
         }
         const TableKind table = tableKind(kind);

@@ -10,7 +10,7 @@
 namespace VersionedFiles {
 
 // The working files, the archive's two files saved together ("Main.lst+Doc.lst"), the
-// settings file and an order workbook, by their file names.
+// settings file, an order workbook and the order draft, by their file names.
 QStringList kinds();
 
 class Writer {

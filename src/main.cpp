@@ -2,6 +2,8 @@
 #include "ui/CatalogProgram.h"
 #include "ui/FerrowApplication.h"
 
+#include <QTimer>
+
 int main(int argc, char **argv)
 {
     FerrowApplication app(argc, argv);
@@ -12,6 +14,12 @@ int main(int argc, char **argv)
         return 1;
     if (!started) // a newer copy took over, or there is no catalog to show
         return 0;
+    // For timing a start (scripts/bench): end once the main window is up and has painted.
+    if (QCoreApplication::arguments().contains(QStringLiteral("--quit-when-shown")))
+        QTimer::singleShot(0, &app, [&program] {
+            program.mainForm()->repaint();
+            QCoreApplication::quit();
+        });
     int result = 0;
     FerrowApplication::runGuarded([&] { result = QApplication::exec(); });
     return result;

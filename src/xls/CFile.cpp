@@ -17,6 +17,8 @@ void TCFileStream::spillBytes(const char *bytes, qint64 count)
     // A refused write is remembered and reported when the file is closed.
     if (!seekSpill(m_fileOffset + m_spilled) || m_spill->write(bytes, count) != count)
         m_failed = true;
+    else if (m_writeBack)
+        m_writeBack->startWriteBack(m_fileOffset + m_spilled, count);
     m_spilled += count;
 }
 
@@ -88,6 +90,7 @@ TCFileStream &TCFileStorage::CreateStream(const QString &name)
     m_children.push_back(std::move(stream));
     if (m_spillTo) {
         result.m_spill = m_spillTo;
+        result.m_writeBack = m_writeBack;
         result.m_fileOffset = CompoundFileLayout::kStreamFirstOffset;
     }
     return result;
@@ -114,6 +117,7 @@ TCFile::TCFile(const QString &fileName) : m_fileName(fileName)
     if (!m_file->open())
         throw ECFileError(ECFileError::CreateFile, m_file->errorString());
     m_root.m_spillTo = &m_file->device();
+    m_root.m_writeBack = m_file.get();
 }
 
 TCFile::~TCFile() = default; // an uncommitted file removes itself

@@ -102,6 +102,7 @@ private:
     // Bytes already in the file, which start at m_fileOffset there.
     qint64 m_spilled = 0;
     QFileDevice *m_spill = nullptr;
+    DurableFile *m_writeBack = nullptr; // told of every block handed on
     qint64 m_fileOffset = 0;
     bool m_failed = false;
 };
@@ -126,6 +127,7 @@ private:
     std::vector<std::unique_ptr<TCFileItem>> m_children;
     // The root of a file on disk lets its stream hand older bytes on to the file.
     QFileDevice *m_spillTo = nullptr;
+    DurableFile *m_writeBack = nullptr;
 };
 
 // A compound file being written (MS-CFB version 3, 512-byte sectors). Nothing appears under

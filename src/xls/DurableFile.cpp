@@ -6,6 +6,9 @@
 #include <filesystem>
 #include <system_error>
 
+#if defined(Q_OS_LINUX)
+#include <fcntl.h>
+#endif
 #if defined(Q_OS_UNIX)
 #include <cerrno>
 #include <cstring>
@@ -134,6 +137,17 @@ bool DurableFile::open()
         return false;
     }
     return true;
+}
+
+void DurableFile::startWriteBack(qint64 offset, qint64 length)
+{
+#if defined(Q_OS_LINUX)
+    if (m_file.isOpen() && length > 0)
+        ::sync_file_range(m_file.handle(), offset, length, SYNC_FILE_RANGE_WRITE);
+#else
+    Q_UNUSED(offset);
+    Q_UNUSED(length);
+#endif
 }
 
 bool DurableFile::commit()

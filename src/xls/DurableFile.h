@@ -28,6 +28,11 @@ public:
     // when a write, the sync or the rename failed (the target is then left as it was).
     bool commit();
 
+    // Asks the system to start writing that part of the file to the disk now, so that the
+    // sync at commit() finds most of it written while the rest was being made. Only a hint:
+    // commit() still syncs the whole file.
+    void startWriteBack(qint64 offset, qint64 length);
+
     // The file that receives the bytes: the file name with symbolic links followed.
     const QString &targetName() const { return m_target; }
     const QString &errorString() const { return m_error; }

@@ -7,51 +7,75 @@
 
 quint32 SharedStrings::add(QStringView text)
 {
-    // The characters go where a new entry would keep them, and the look-up is made with that
-    // copy as the key: a new text is then in place after one look-up, and a known one leaves
-    // the copy to be overwritten by the next text.
+    if (text.isEmpty() && m_empty != kNone)
+        return m_empty;
+    makeRoom(m_entries.size() + 1);
+    const size_t full = qHash(text, m_seed);
+    const quint32 hash = quint32(full ^ (full >> 32));
+    const size_t mask = m_slots.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        const quint64 slot = m_slots[i];
+        if (slot == 0) {
+            const quint32 index = keep(text, hash);
+            m_slots[i] = quint64(hash) << 32 | (quint64(index) + 1);
+            return index;
+        }
+        if (quint32(slot >> 32) == hash && entry(quint32(slot) - 1) == text)
+            return quint32(slot) - 1;
+    }
+}
+
+quint32 SharedStrings::keep(QStringView text, quint32 hash)
+{
     const qsizetype n = text.size();
     char16_t *chars;
-    std::unique_ptr<char16_t[]> own;
     if (n > kBlockChars) {
-        own = std::make_unique_for_overwrite<char16_t[]>(size_t(n));
-        chars = own.get();
+        m_blocks.push_back(std::make_unique_for_overwrite<char16_t[]>(size_t(n)));
+        chars = m_blocks.back().get();
     } else {
-        if (n > m_freeChars || !m_free)
-            startBlock();
+        if (n > m_freeChars || !m_free) {
+            m_blocks.push_back(std::make_unique_for_overwrite<char16_t[]>(size_t(kBlockChars)));
+            m_free = m_blocks.back().get();
+            m_freeChars = kBlockChars;
+        }
         chars = m_free;
-    }
-    if (n > 0)
-        std::memcpy(chars, text.utf16(), size_t(n) * sizeof(char16_t));
-    quint32 &slot = m_index[QStringView(chars, n)];
-    if (slot != 0)
-        return slot - 1;
-
-    char16_t units = 0;
-    for (qsizetype i = 0; i < n; ++i)
-        units |= chars[i];
-    m_entries.push_back(Entry{chars, quint32(n), (units & 0xFF00) == 0 ? 1u : 0u});
-    if (own) {
-        m_blocks.push_back(std::move(own));
-    } else {
         m_free += n;
         m_freeChars -= n;
     }
-    slot = quint32(m_entries.size());
-    return slot - 1;
+    const char16_t *from = text.utf16();
+    char16_t units = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        chars[i] = from[i];
+        units |= from[i];
+    }
+    const quint32 index = quint32(m_entries.size());
+    m_entries.push_back(Entry{chars, quint32(n), (units & 0xFF00) == 0 ? 1u : 0u, hash});
+    if (n == 0)
+        m_empty = index;
+    return index;
 }
 
 void SharedStrings::reserve(size_t texts)
 {
     m_entries.reserve(m_entries.size() + texts);
-    m_index.reserve(qsizetype(m_entries.size() + texts));
+    makeRoom(m_entries.size() + texts);
 }
 
-void SharedStrings::startBlock()
+void SharedStrings::makeRoom(size_t entries)
 {
-    m_blocks.push_back(std::make_unique_for_overwrite<char16_t[]>(size_t(kBlockChars)));
-    m_free = m_blocks.back().get();
-    m_freeChars = kBlockChars;
+    if (entries * 2 <= m_slots.size())
+        return;
+    size_t slotCount = 64;
+    while (slotCount < entries * 2)
+        slotCount *= 2;
+    m_slots.assign(slotCount, 0);
+    const size_t mask = slotCount - 1;
+    for (size_t index = 0; index < m_entries.size(); ++index) {
+        size_t i = m_entries[index].hash & mask;
+        while (m_slots[i] != 0)
+            i = (i + 1) & mask;
+        m_slots[i] = quint64(m_entries[index].hash) << 32 | (quint64(index) + 1);
+    }
 }
 
 void SharedStrings::write(BiffStream &out, const std::vector<quint32> &entries) const

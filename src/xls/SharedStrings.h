@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QHash>
+#include <QHashFunctions>
 #include <QString>
 #include <QStringView>
 #include <memory>
@@ -8,10 +8,10 @@
 
 class BiffStream;
 
-// The workbook's texts, each distinct text kept once; cells refer to their text by entry
-// index. The characters are copied into large blocks, so the list holds no reference to the
-// caller's strings. An entry is written in one-byte form (flags 0) when every UTF-16 unit is
-// at most 0xFF, else as UTF-16 (flags 1).
+// The workbook's texts, each distinct text kept once and found by one look-up of its qHash;
+// cells refer to their text by entry index. The characters are copied into large blocks, so
+// the list holds no reference to the caller's strings. An entry is written in one-byte form (flags
+// 0) when every UTF-16 unit is at most 0xFF, else as UTF-16 (flags 1).
 class SharedStrings {
 public:
     static constexpr quint32 kNone = 0xFFFFFFFF;
@@ -47,14 +47,21 @@ private:
         const char16_t *chars;
         quint32 size : 31;
         quint32 oneByte : 1;
+        quint32 hash;
     };
     static constexpr qsizetype kBlockChars = 32 * 1024;
 
-    void startBlock();
+    quint32 keep(QStringView text, quint32 hash);
+    // Room in the table for that many entries, at most half of its slots taken.
+    void makeRoom(size_t entries);
 
     std::vector<Entry> m_entries;
-    // Entry + 1 by text; the keys are the entries' own characters.
-    QHash<QStringView, quint32> m_index;
+    // The look-up table, open addressing: a slot holds the text's hash in the high half and
+    // the entry + 1 in the low half, 0 when free. The hash is compared before the text.
+    std::vector<quint64> m_slots;
+    size_t m_seed = QHashSeed::globalSeed();
+    // Cells are often emptied; the empty text's entry is at hand without a look-up.
+    quint32 m_empty = kNone;
     std::vector<std::unique_ptr<char16_t[]>> m_blocks; // a text longer than a block has its own
     char16_t *m_free = nullptr;
     qsizetype m_freeChars = 0;

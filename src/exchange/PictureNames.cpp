@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QSet>
 #include <algorithm>
 #include <array>
@@ -87,7 +88,7 @@ bool caseInsensitiveLess(const QString &a, const QString &b)
     return a.compare(b, Qt::CaseInsensitive) < 0;
 }
 
-// The filter of filterList, one line at a time.
+// The filter of filterList, one line at a time; it keeps (shares) the names it lets through.
 class NameFilter {
 public:
     explicit NameFilter(const QStringList &inventory) : m_inventory(inventory) {}
@@ -95,14 +96,13 @@ public:
     // Whether the line names a picture still to fetch; each name is taken once.
     bool keep(const QString &name)
     {
-        if (QStringView(name).trimmed().isEmpty() || present(name) || !isPlainFileName(name))
+        if (QStringView(name).trimmed().isEmpty() || present(name) || !isPlainFileName(name) ||
+            !firstListing(name))
             return false;
-        QString key = name.toCaseFolded();
-        QSet<QString> &listed = m_listed[qHash(key) % m_listed.size()];
-        const qsizetype before = listed.size();
-        listed.insert(std::move(key));
-        return listed.size() != before;
+        m_kept.append(name);
+        return true;
     }
+    QStringList takeKept() { return std::move(m_kept); }
 
 private:
     bool present(const QString &name) const
@@ -112,10 +112,48 @@ private:
         return it != m_inventory.end() && it->compare(name, Qt::CaseInsensitive) == 0;
     }
 
+    // A name listed again, in any letter case, is the same picture. Millions of names are
+    // told apart by a hash of their folded letters, checked against the name kept under it;
+    // names that only share the hash (practically never) go to an exact set.
+    bool firstListing(const QString &name)
+    {
+        const quint64 hash = foldedHash(name);
+        auto &first = m_firstByHash[hash % m_firstByHash.size()];
+        const auto it = first.constFind(hash);
+        if (it == first.cend()) {
+            first.insert(hash, m_kept.size());
+            return true;
+        }
+        if (m_kept.at(it.value()).compare(name, Qt::CaseInsensitive) == 0)
+            return false;
+        const qsizetype before = m_sharedHash.size();
+        m_sharedHash.insert(name.toCaseFolded());
+        return m_sharedHash.size() != before;
+    }
+
+    static quint64 foldedHash(const QString &name)
+    {
+        quint64 hash = 14695981039346656037ULL; // FNV-1a
+        auto add = [&hash](QStringView text) {
+            for (const QChar c : text) {
+                hash ^= c.toCaseFolded().unicode();
+                hash *= 1099511628211ULL;
+            }
+        };
+        const bool surrogates =
+            std::any_of(name.begin(), name.end(), [](QChar c) { return c.isSurrogate(); });
+        if (surrogates)
+            add(name.toCaseFolded()); // letters beyond 16 bits fold as a whole
+        else
+            add(name);
+        return hash;
+    }
+
     const QStringList &m_inventory;
-    // A name listed again (in any letter case) is the same picture. Split in parts so that no
-    // single growth of a set of millions of names holds the window up.
-    std::array<QSet<QString>, 64> m_listed;
+    QStringList m_kept;
+    // In parts, so that no single growth of a table of millions holds the window up.
+    std::array<QHash<quint64, qsizetype>, 64> m_firstByHash;
+    QSet<QString> m_sharedHash;
 };
 
 } // namespace
@@ -145,16 +183,12 @@ QStringList readListFile(const QString &path, const KeepGoing &keepGoing)
 QStringList readNamesToFetch(const QString &path, const QStringList &inventory,
                              const KeepGoing &keepGoing)
 {
-    QStringList names;
     NameFilter filter(inventory);
     forEachLine(path, keepGoing, [&](QStringView line) {
-        if (line.trimmed().isEmpty())
-            return; // the common junk, never copied
-        QString name = line.toString();
-        if (filter.keep(name))
-            names.append(std::move(name));
+        if (!line.trimmed().isEmpty()) // the common junk, never copied
+            filter.keep(line.toString());
     });
-    return names;
+    return filter.takeKept();
 }
 
 QStringList localInventory(const QStringList &folders)

@@ -312,6 +312,39 @@ TEST_F(HostileServerTest, ClosingTheWindowDuringThePictureLoopEndsEveryTransfer)
     EXPECT_FALSE(QFile::exists(settings.TempPictureFolder + u"p2.jpg"_s));
 }
 
+// Stop while a picture trickles in: it gets a short grace to arrive, is then dropped, and no
+// other picture is asked for.
+TEST_F(HostileServerTest, StopDropsATricklingPictureAfterItsGrace)
+{
+    ExchangeLimits limits;
+    limits.stopGraceMilliseconds = 1000;
+    exchange->setLimits(limits);
+    serveList("fast.jpg\nslow.jpg\nnext.jpg\n");
+    for (const char *name : {"fast.jpg", "slow.jpg", "next.jpg"})
+        server.serve(picturesPath + QString::fromLatin1(name), QByteArray(500, 'j'));
+    server.behave(picturesPath + u"slow.jpg"_s, {{u"rate"_s, 1}});
+    QElapsedTimer sinceSlow;
+    QElapsedTimer sinceStop;
+    exchange->OncsMessage = [&](const QString &msg) {
+        if (msg.endsWith(u"slow.jpg"_s))
+            sinceSlow.start();
+    };
+    pump.onEvents = [&] {
+        if (sinceSlow.isValid() && sinceSlow.elapsed() > 300 && !sinceStop.isValid()) {
+            sinceStop.start();
+            exchange->Stop();
+        }
+    };
+    timed([&] { EXPECT_TRUE(exchange->GetNewPictures()); });
+    ASSERT_TRUE(sinceStop.isValid());
+    EXPECT_GE(sinceStop.elapsed(), 900);
+    EXPECT_LT(sinceStop.elapsed(), 2500);
+    EXPECT_TRUE(QFile::exists(settings.TempPictureFolder + u"fast.jpg"_s));
+    EXPECT_FALSE(QFile::exists(settings.TempPictureFolder + u"slow.jpg"_s));
+    EXPECT_EQ(pictureRequests(),
+              (QStringList{picturesPath + u"fast.jpg"_s, picturesPath + u"slow.jpg"_s}));
+}
+
 // A server that sends a byte a second is given up on once the transfer's time is up, whatever
 // is being fetched; an honest slow line gets its file within the same limit.
 TEST_F(HostileServerTest, ATricklingServerIsGivenUpOnAtTheTimeLimitAndASlowLineIsNot)

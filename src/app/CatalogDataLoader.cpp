@@ -6,6 +6,7 @@
 #include "common/StartupMessages.h"
 #include "common/UserPrompts.h"
 #include "data/CatalogTables.h"
+#include "data/DatabaseError.h"
 #include "data/GroupTreeBuild.h"
 #include "data/ImportError.h"
 #include "data/PriceImport.h"
@@ -33,6 +34,15 @@ const CatalogSettings &CatalogDataLoader::settings() const
     return *m_settings;
 }
 
+namespace {
+
+QString importFailed(const QString &why)
+{
+    return why + QStringLiteral("\nИмпорт прайса не выполнен, рабочие файлы каталога не изменены.");
+}
+
+} // namespace
+
 void CatalogDataLoader::importPriceAndClasses()
 {
     const CatalogSettings &s = settings();
@@ -40,7 +50,11 @@ void CatalogDataLoader::importPriceAndClasses()
         ImportPriceAndClasses(m_tables, s.WorkFolder, s.PriceExportFileName, s.ClassExportFileName,
                               *m_messages, *m_prompts);
     } catch (const ImportError &e) {
-        m_prompts->error(QString::fromUtf8(e.what()));
+        m_prompts->error(importFailed(QString::fromUtf8(e.what())));
+    } catch (const DatabaseError &e) {
+        // A working file that cannot be written (a full disk, a read-only folder): the import
+        // changed nothing, so the catalog goes on with the files it has.
+        m_prompts->error(importFailed(e.text()));
     }
 }
 
@@ -48,7 +62,9 @@ bool CatalogDataLoader::loadWorkingTables()
 {
     const CatalogSettings &s = settings();
     try {
-        LoadWorkingTables(m_tables, s.WorkFolder, *m_messages);
+        const QString notice = LoadWorkingTables(m_tables, s.WorkFolder, *m_messages);
+        if (!notice.isEmpty())
+            m_prompts->error(notice);
     } catch (const MissingWorkingTablesError &e) {
         m_prompts->error(e.text());
         return false;

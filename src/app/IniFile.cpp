@@ -30,9 +30,12 @@ IniFile IniFile::load(const QString &path)
 
 IniFile IniFile::fromBytes(const QByteArray &bytes)
 {
-    // A file holding text outside the code page is written in UTF-8 with a byte order mark.
+    // A file holding text outside the code page is written in UTF-8 with a byte order mark;
+    // one edited by hand may be UTF-8 without it, which text in the code page practically
+    // never passes for.
     const QString text = bytes.startsWith(utf8Bom) ? QString::fromUtf8(bytes.mid(utf8Bom.size()))
-                                                   : TextUtils::fromCp1251(bytes);
+                         : TextUtils::isUtf8BeyondAscii(bytes) ? QString::fromUtf8(bytes)
+                                                               : TextUtils::fromCp1251(bytes);
     IniFile ini;
     Section *current = nullptr;
     for (QString line : text.split(QLatin1Char('\n'))) {
@@ -54,8 +57,8 @@ IniFile IniFile::fromBytes(const QByteArray &bytes)
         if (!current || eq < 0)
             continue;
         const QString key = line.left(eq).trimmed();
-        // Values are kept exactly as written so that blanks survive a round trip.
-        const QString value = line.mid(eq + 1);
+        // Blanks around the value are no part of it, as for the system's reader.
+        const QString value = line.mid(eq + 1).trimmed();
         bool known = false;
         for (const Entry &e : current->entries)
             known = known || e.key.compare(key, Qt::CaseInsensitive) == 0;
@@ -99,8 +102,9 @@ QByteArray IniFile::toBytes() const
         for (const Entry &e : s.entries)
             text += e.key + QLatin1Char('=') + e.value + QStringLiteral("\r\n");
     }
+    // In the code page where it holds the text and cannot be taken for UTF-8 when read back.
     const QByteArray cp1251 = TextUtils::toCp1251(text);
-    if (TextUtils::fromCp1251(cp1251) == text)
+    if (TextUtils::fromCp1251(cp1251) == text && !TextUtils::isUtf8BeyondAscii(cp1251))
         return cp1251;
     return utf8Bom + text.toUtf8();
 }

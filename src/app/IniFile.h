@@ -15,7 +15,8 @@ public:
 // A Windows profile (ini) file: sections of key=value lines, keys matched without regard to
 // letter case. Our own because QSettings reorders and escapes keys, and the settings file must
 // keep its keys in a fixed order. Text is in the Cyrillic Windows code page with CR LF line
-// ends; a bare LF is read as a line end too.
+// ends; a bare LF is read as a line end too. Well-formed UTF-8 (with or without a byte order
+// mark) is read as UTF-8, and blanks around names and values are no part of them.
 class IniFile {
 public:
     // A missing or unreadable file gives an empty ini: reading never fails.

@@ -1,5 +1,7 @@
 #include "app/StartupData.h"
 
+#include "data/WorkingFile.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -11,10 +13,15 @@ bool sameFolder(const QString &a, const QString &b)
     return a.trimmed().toUpper() == b.trimmed().toUpper();
 }
 
+QString stagingPathFor(const QString &target)
+{
+    return target + QStringLiteral(".copy");
+}
+
 // Copies beside the target first, so that a failed copy never costs the copy already there.
 void replaceFile(const QString &source, const QString &target)
 {
-    const QString staging = target + QStringLiteral(".copy");
+    const QString staging = stagingPathFor(target);
     QFile::remove(staging);
     if (!QFile::copy(source, staging)) {
         QFile::remove(staging);
@@ -25,6 +32,8 @@ void replaceFile(const QString &source, const QString &target)
     if (copied.open(QIODevice::ReadOnly))
         copied.setFileTime(QFileInfo(source).lastModified(), QFileDevice::FileModificationTime);
     copied.close();
+    // The supplier's files may be readable by all; their copies here are the user's alone.
+    QFile::setPermissions(staging, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QFile::remove(target);
     if (!QFile::rename(staging, target))
         QFile::remove(staging);
@@ -44,6 +53,13 @@ QString PriceDateSuffix(const QString &filePath)
     if (QTime(time.hour(), time.minute(), time.second()) != QTime(0, 0))
         text += QLatin1Char(' ') + time.toString(QStringLiteral("hh:mm:ss"));
     return text;
+}
+
+void TidyWorkingFolder(const CatalogSettings &s)
+{
+    WorkingFile::finishInterrupted(s.WorkFolder);
+    for (const QString &name : {s.PriceExportFileName, s.ClassExportFileName})
+        QFile::remove(stagingPathFor(s.WorkFolder + name));
 }
 
 void CopyExportFiles(const CatalogSettings &s)

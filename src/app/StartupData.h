@@ -9,6 +9,10 @@
 // out at exactly midnight); empty when the file does not exist.
 QString PriceDateSuffix(const QString &filePath);
 
+// Puts right what a save, an import or a copy that the process did not live to finish left
+// in the working folder (run at start-up, once this copy holds the folder).
+void TidyWorkingFolder(const CatalogSettings &settings);
+
 // Brings "ExportPrice.csv" and "ExportClass.csv" from PathBase into the working folder.
 // Nothing is reported: a file that is not there or cannot be copied leaves the working folder's
 // copy as it was, and the import then reports what it misses.

@@ -1,6 +1,7 @@
 #include "app/StartupSequence.h"
 
 #include "app/IniFile.h"
+#include "app/SettingsFile.h"
 #include "app/StartupData.h"
 #include "app/WorkingPaths.h"
 
@@ -27,8 +28,19 @@ StartupSequence::Outcome StartupSequence::run(const StartupEnvironment &where,
     const QString programFolder = ProgramFolderOf(where.programPath);
     m_messages.clearStartupMessages();
     m_messages.setStartupMessage(QStringLiteral("Инициализация настроек..."));
+    PrepareWorkingFolder(m_settings, where.env);
+    // Before anything in the folder is read or written: two copies importing at once would
+    // rename their files over each other's.
+    m_folderLock = std::make_unique<WorkingFolderLock>(m_settings.WorkFolder);
+    if (!m_folderLock->isHeld()) {
+        m_folderLock.reset();
+        m_prompts.info(QStringLiteral("Электронный каталог уже открыт. Перейдите в его окно: "
+                                      "вторая копия программы закрывается, ничего не изменив."));
+        return Outcome::AlreadyOpen;
+    }
+    TidyWorkingFolder(m_settings);
     try {
-        InitWorkingPaths(m_settings, where.env, programFolder);
+        ReadSettings(m_settings, m_settings.WorkFolder, m_settings.ConfigFileName, programFolder);
     } catch (const IniFileError &e) {
         // The defaults are in place; the settings dialog of this first run tries again.
         m_prompts.error(QString::fromStdString(e.what()));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/CatalogLoader.h"
+#include "app/WorkingFolderLock.h"
 #include "common/CatalogSettings.h"
 #include "common/DesktopShell.h"
 #include "common/StartupMessages.h"
@@ -9,6 +10,7 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <functional>
+#include <memory>
 
 // Where the program runs: the environment that places the working folder and the program file.
 struct StartupEnvironment {
@@ -23,9 +25,11 @@ struct StartupEnvironment {
 class StartupSequence {
 public:
     enum class Outcome {
-        Ready,     // the catalog is loaded; the window goes on
-        HandedOff, // a newer copy was started; no data was loaded
-        MustEnd,   // the working tables could not be loaded; the user has been told
+        Ready,       // the catalog is loaded; the window goes on
+        HandedOff,   // a newer copy was started; no data was loaded
+        MustEnd,     // the working tables could not be loaded; the user has been told
+        AlreadyOpen, // another copy runs on this working folder; the user has been told and
+                     // no file was changed
     };
 
     StartupSequence(CatalogSettings &settings, StartupMessages &messages, UserPrompts &prompts,
@@ -42,6 +46,10 @@ public:
     // The caption with the price date; set once the data is in place.
     const QString &caption() const { return m_caption; }
 
+    // The hold on the working folder, for whoever keeps the program running (it lasts as long
+    // as the returned object); null before run() got the folder.
+    std::unique_ptr<WorkingFolderLock> takeFolderLock() { return std::move(m_folderLock); }
+
     // Name of the newer program copy in the working folder.
     static QString newerCopyName() { return QStringLiteral("Tavrin.exe"); }
 
@@ -55,4 +63,5 @@ private:
     CatalogLoader &m_loader;
     QString m_helpFile;
     QString m_caption;
+    std::unique_ptr<WorkingFolderLock> m_folderLock;
 };

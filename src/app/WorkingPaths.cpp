@@ -3,6 +3,7 @@
 #include "app/SettingsFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -51,20 +52,25 @@ QString ProgramFolderOf(const QString &programPath)
     return withSlash(QFileInfo(programPath).absolutePath());
 }
 
-void InitWorkingPaths(CatalogSettings &s, const QProcessEnvironment &env,
-                      const QString &programFolder)
+void PrepareWorkingFolder(CatalogSettings &s, const QProcessEnvironment &env)
 {
     const QString work = WorkingFolderFor(env);
     const QString temp = work + QStringLiteral("TempPicture/");
+    // The orders and the customer's details are for the user's eyes only.
+    const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
     QDir dir;
     if (!profileFolder(env).isEmpty()) {
         // The profile itself must exist; below it one level at a time.
-        for (const QString &folder : {applicationData(env), work, temp})
-            if (!QFileInfo::exists(folder))
-                dir.mkdir(folder);
+        if (!QFileInfo::exists(applicationData(env)))
+            dir.mkdir(applicationData(env));
     } else {
-        dir.mkpath(work);
-        dir.mkdir(temp);
+        dir.mkpath(dataHome(env));
+    }
+    for (const QString &folder : {work, temp}) {
+        if (!QFileInfo::exists(folder))
+            dir.mkdir(folder, ownerOnly);
+        else if (QFileInfo(folder).isDir() && !QFileInfo(folder).isSymLink())
+            QFile::setPermissions(folder, ownerOnly); // one made by an older version
     }
     s.WorkFolder = work;
     s.TempPictureFolder = temp;
@@ -77,5 +83,11 @@ void InitWorkingPaths(CatalogSettings &s, const QProcessEnvironment &env,
     s.ClassExportFileName = QStringLiteral("ExportClass.csv");
     s.PicturesListFileName = QStringLiteral("pictures.txt.gz");
     s.PriceArchiveFileName = QStringLiteral("ExportToCatalog.zip");
+}
+
+void InitWorkingPaths(CatalogSettings &s, const QProcessEnvironment &env,
+                      const QString &programFolder)
+{
+    PrepareWorkingFolder(s, env);
     ReadSettings(s, s.WorkFolder, s.ConfigFileName, programFolder);
 }

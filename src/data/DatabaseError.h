@@ -21,7 +21,17 @@ public:
     // The working file at that path could not be written, and why.
     static WorkingFileError cannotWrite(const QString &path, const QString &why)
     {
-        return WorkingFileError(
-            QStringLiteral("The working file %1 cannot be written: %2").arg(path, why));
+        return WorkingFileError(QStringLiteral("Не удалось записать рабочий файл %1: %2. "
+                                               "Освободите место на диске или проверьте права "
+                                               "на рабочий каталог и повторите.")
+                                    .arg(path, why));
+    }
+    // The new file could not take the old one's place; the old files are as they were.
+    static WorkingFileError cannotReplace(const QString &path, const QString &why)
+    {
+        return WorkingFileError(QStringLiteral("Не удалось заменить рабочий файл %1: %2. "
+                                               "Прежние рабочие файлы не изменены; проверьте "
+                                               "права на рабочий каталог и повторите.")
+                                    .arg(path, why));
     }
 };

@@ -7,6 +7,7 @@
 #include "common/StartupMessages.h"
 #include "data/CatalogTables.h"
 #include "data/Database.h"
+#include "data/DatabaseError.h"
 #include "data/TableStore.h"
 #include "data/Transaction.h"
 
@@ -32,11 +33,18 @@ GroupTreeNode BuildGroupTree(TableStore &store, const QString &workFolder,
 {
     using namespace CatalogTables;
     const QString treeFile = workFolder + TreeFile;
-    const bool cached = QFileInfo(treeFile).isFile();
+    bool cached = QFileInfo(treeFile).isFile();
     Database &db = store.database();
     if (cached) {
-        store.load(Tree, treeFile);
-    } else {
+        try {
+            store.load(Tree, treeFile);
+        } catch (const WorkingFileError &) {
+            // Only a cache: a damaged one is built anew from Price and Class.
+            WorkingFile::removeQuietly(treeFile);
+            cached = false;
+        }
+    }
+    if (!cached) {
         store.create(Tree);
         store.empty(Tree);
     }
@@ -75,7 +83,13 @@ GroupTreeNode BuildGroupTree(TableStore &store, const QString &workFolder,
         }
     }
     transaction.commit();
-    if (!cached)
-        store.save(Tree, treeFile);
+    if (!cached) {
+        try {
+            store.save(Tree, treeFile);
+        } catch (const WorkingFileError &) {
+            // A cache that cannot be written (a full disk, a read-only folder) costs the next
+            // start a rebuild, nothing more.
+        }
+    }
     return root;
 }

@@ -8,10 +8,12 @@
 #include <QFile>
 
 #include "data/DatabaseError.h"
+#include "data/ErrorReason.h"
 #include "data/WorkingFile.h"
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -47,7 +49,8 @@ bool readAt(int fd, unsigned char *bytes, size_t size, size_t offset)
 
 QString lastError()
 {
-    return QString::fromLocal8Bit(std::strerror(errno));
+    const int error = errno;
+    return ErrorReason::ofSystem(error, QString::fromLocal8Bit(std::strerror(error)));
 }
 #endif
 
@@ -57,9 +60,11 @@ ImageFileWriter::ImageFileWriter(const QString &path) : m_path(path)
 {
 #ifdef Q_OS_UNIX
     m_fd =
-        ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (m_fd < 0)
         m_failure = lastError();
+    else
+        ::fchmod(m_fd, 0600); // a file left from before keeps its mode through O_TRUNC
 #endif
 }
 

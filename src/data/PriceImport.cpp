@@ -47,8 +47,8 @@ public:
     {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
-            throw ImportError(
-                QStringLiteral("%1 cannot be read: %2").arg(fileName, file.errorString()));
+            throw ImportError(QStringLiteral("Не удалось прочитать файл %1: %2.")
+                                  .arg(fileName, file.errorString()));
         const QByteArray bytes = file.readAll();
         // Exports come in the Cyrillic Windows code page; one saved as UTF-8 by mistake is
         // read as what it is rather than as garbled names.
@@ -109,7 +109,7 @@ public:
     [[noreturn]] void failAt(int number, const QString &field, QStringView text,
                              const QString &why) const
     {
-        throw ImportError(QStringLiteral("%1, line %2, field %3: \"%4\" %5")
+        throw ImportError(QStringLiteral("%1, строка %2, поле %3: \"%4\" %5")
                               .arg(m_fileName)
                               .arg(number)
                               .arg(field, quoted(text), why));
@@ -133,11 +133,11 @@ public:
     {
         switch (failure) {
         case Failure::OutOfRange:
-            fail(field, text, QStringLiteral("is out of range"));
+            fail(field, text, QStringLiteral("вне допустимых пределов"));
         case Failure::NotAnInteger:
-            fail(field, text, QStringLiteral("is not an integer"));
+            fail(field, text, QStringLiteral("не является целым числом"));
         default:
-            fail(field, text, QStringLiteral("is not a number"));
+            fail(field, text, QStringLiteral("не является числом"));
         }
     }
 
@@ -220,7 +220,7 @@ void insertRow(Statement &insert, const ExportLines &lines, const QString &table
     } catch (const DatabaseError &e) {
         if (e.text().contains(QStringLiteral("UNIQUE constraint failed")))
             lines.fail(QStringLiteral("ID"), id,
-                       QStringLiteral("is already an ID of the table %1").arg(table));
+                       QStringLiteral("уже есть среди ID таблицы %1").arg(table));
         throw;
     }
 }
@@ -369,7 +369,7 @@ void checkIds(const ExportLines &lines, const PriceLinesRead &first, const Price
     const auto refuse = [&](const PriceRow &row) {
         lines.failAt(
             row.line, QStringLiteral("ID"), row.idText,
-            QStringLiteral("is already an ID of the table %1").arg(CatalogTables::price().name));
+            QStringLiteral("уже есть среди ID таблицы %1").arg(CatalogTables::price().name));
     };
     if (refused[0])
         refuse(*refused[0]);
@@ -538,7 +538,7 @@ void insertPrice(Database &db, const QString &schema, const PriceExportRows &rea
         db.exec(QStringLiteral("INSERT INTO \"%1\".Price (%2) SELECT * FROM ferrow_import_price")
                     .arg(schema, MergedPriceRows::columns().join(u", "_s)));
     } catch (const DatabaseError &e) {
-        throw ImportError(QStringLiteral("%1, line %2: %3")
+        throw ImportError(QStringLiteral("%1, строка %2: %3")
                               .arg(lines.fileName())
                               .arg(merged.currentLine())
                               .arg(e.text()));
@@ -740,11 +740,13 @@ bool ImportPriceAndClasses(TableStore &store, const QString &workFolder,
         WorkingFile::removeQuietly(priceTemporary);
         throw;
     }
+    // The group tree cache goes before the new files arrive: a crash between the renames must
+    // not leave it beside a price list it was not built from. Should the renames fail, the
+    // next tree build makes it again from the old files.
+    WorkingFile::removeQuietly(workFolder + CatalogTables::TreeFile);
     WorkingFile::replaceAll({{classTemporary, classFile}, {priceTemporary, priceFile}});
     store.installStaging(classSchema, CatalogTables::Class);
     store.installStaging(priceSchema, CatalogTables::Price);
     staging.release();
-
-    WorkingFile::removeQuietly(workFolder + CatalogTables::TreeFile);
     return true;
 }

@@ -12,6 +12,7 @@
 #include "data/CatalogTables.h"
 #include "data/Database.h"
 #include "data/DatabaseError.h"
+#include "data/ErrorReason.h"
 #include "data/Statement.h"
 
 namespace {
@@ -23,11 +24,15 @@ public:
     {
         const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, flags, nullptr);
         if (rc != SQLITE_OK) {
-            const QString message = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString();
+            const QString reason =
+                m_db ? ErrorReason::ofSystem(
+                           sqlite3_system_errno(m_db),
+                           ErrorReason::ofEngine(rc, QString::fromUtf8(sqlite3_errmsg(m_db))))
+                     : ErrorReason::ofEngine(rc, QString::fromUtf8(sqlite3_errstr(rc)));
             sqlite3_close(m_db);
             m_db = nullptr;
-            throw WorkingFileError(
-                QStringLiteral("The working file %1 cannot be opened: %2").arg(path, message));
+            // The reason alone: the caller says what it was doing with the file.
+            throw DatabaseError(reason);
         }
     }
     ~FileConnection() { sqlite3_close_v2(m_db); }
@@ -52,7 +57,9 @@ void copySchema(sqlite3 *from, const QString &fromSchema, sqlite3 *to, const QSt
     sqlite3_backup_finish(backup);
     if (rc != SQLITE_DONE) {
         const int code = sqlite3_errcode(to) != SQLITE_OK ? sqlite3_errcode(to) : rc;
-        throw DatabaseError(QString::fromUtf8(sqlite3_errstr(code)));
+        throw DatabaseError(ErrorReason::ofSystem(
+            sqlite3_system_errno(to),
+            ErrorReason::ofEngine(code, QString::fromUtf8(sqlite3_errstr(code)))));
     }
 }
 
@@ -141,10 +148,15 @@ void TableStore::writeSchemaFile(const QString &schema, const QString &filePath)
 {
     WorkingFile::removeQuietly(filePath);
     try {
+        // Created empty (which the engine takes for an empty database) and for the owner's
+        // eyes only before a row goes in: the files hold the customer's orders and details.
+        WorkingFile::writeBytes(filePath, nullptr, 0);
         FileConnection file(filePath, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
         // The file is temporary until renamed, so it needs no journal of its own.
         sqlite3_exec(file.handle(), "PRAGMA journal_mode=OFF", nullptr, nullptr, nullptr);
         copySchema(m_db.handle(), schema, file.handle(), QStringLiteral("main"));
+    } catch (const WorkingFileError &) {
+        throw;
     } catch (const std::exception &e) {
         WorkingFile::removeQuietly(filePath);
         throw WorkingFileError::cannotWrite(filePath, QString::fromUtf8(e.what()));
@@ -169,17 +181,25 @@ void TableStore::load(const QString &table, const QString &filePath)
     if (def.isView())
         throw DatabaseError(QStringLiteral("The table %1 cannot be loaded").arg(def.name));
     const auto refuse = [&](const QString &why) {
-        return WorkingFileError(QStringLiteral("The working file %1 does not hold the table %2: %3")
-                                    .arg(filePath, def.name, why));
+        return WorkingFileError(
+            QStringLiteral("Рабочий файл %1 повреждён: таблица %2 не читается (%3).")
+                .arg(filePath, def.name, why));
     };
     if (!QFileInfo(filePath).isFile())
-        throw WorkingFileError(QStringLiteral("The working file %1 is missing").arg(filePath));
+        throw WorkingFileError(QStringLiteral("Рабочий файл %1 не найден.").arg(filePath));
     requireIdle(def.name);
 
     const QString schema = m_db.attachMemorySchema();
     try {
         {
-            FileConnection file(filePath, SQLITE_OPEN_READONLY);
+            const FileConnection file = [&] {
+                try {
+                    return FileConnection(filePath, SQLITE_OPEN_READONLY);
+                } catch (const DatabaseError &e) {
+                    throw WorkingFileError(QStringLiteral("Не удалось открыть рабочий файл %1: %2.")
+                                               .arg(filePath, e.text()));
+                }
+            }();
             // The page size of an in-memory schema can only be set while it is empty.
             sqlite3_stmt *pageSize = nullptr;
             int rc = sqlite3_prepare_v2(file.handle(), "PRAGMA page_size", -1, &pageSize, nullptr);
@@ -201,13 +221,20 @@ void TableStore::load(const QString &table, const QString &filePath)
         while (fields.step())
             present << fields.columnText(0);
         if (present.isEmpty())
-            throw refuse(QStringLiteral("no such table"));
+            throw refuse(QStringLiteral("нет такой таблицы"));
         for (const FieldDef &f : def.fields) {
             if (!present.contains(f.name, Qt::CaseInsensitive))
-                throw refuse(QStringLiteral("no field %1").arg(f.name));
+                throw refuse(QStringLiteral("нет поля %1").arg(f.name));
         }
-        // Walks every page of the table and of each of its indexes, so a damaged file is found
-        // now and not while browsing; much cheaper than an integrity check of every row.
+        // A damaged file is found now and not while browsing: the engine's own check of every
+        // page and cell (a record area overwritten shows as keys out of order or cells that do
+        // not add up), then the index trees counted against the table's.
+        Statement check =
+            m_db.prepare(QStringLiteral("PRAGMA %1.quick_check(1)").arg(quoted(schema)));
+        const QString verdict = check.step() ? check.columnText(0) : QString();
+        check.reset();
+        if (verdict != QStringLiteral("ok"))
+            throw refuse(verdict.left(200));
         checkTrees(schema, def.name, refuse);
         ensureStructure(schema, def);
     } catch (const DatabaseError &e) {
@@ -230,7 +257,8 @@ void TableStore::requireIdle(const QString &table)
 {
     if (m_db.hasActiveStatements())
         throw DatabaseError(
-            QStringLiteral("The table %1 cannot be replaced while a query over the tables runs")
+            QStringLiteral("Таблица %1 сейчас читается и не может быть заменена. Повторите "
+                           "действие ещё раз.")
                 .arg(table));
 }
 
@@ -253,7 +281,7 @@ void TableStore::checkTrees(const QString &schema, const QString &table, const R
         count.step();
         const qint64 n = count.columnInt64(0);
         if (rows >= 0 && n != rows)
-            throw refuse(QStringLiteral("the index %1 does not match the rows").arg(index));
+            throw refuse(QStringLiteral("индекс %1 не совпадает со строками").arg(index));
         rows = n;
     }
 }

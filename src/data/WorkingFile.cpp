@@ -1,5 +1,6 @@
 #include "data/WorkingFile.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
@@ -13,6 +14,7 @@
 #endif
 
 #include "data/DatabaseError.h"
+#include "data/ErrorReason.h"
 
 namespace WorkingFile {
 
@@ -59,17 +61,24 @@ QString folderOf(const QString &filePath)
     return QFileInfo(filePath).absolutePath();
 }
 
+// The working files hold the customer's orders and details: for the owner's eyes only.
+bool restrictToOwner(QFile &file)
+{
+    return file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
 // Writes the bytes to the file and makes them durable; false, with the reason, when the
 // medium refuses them (what was written is left for the caller to remove).
 bool writeDurably(const QString &filePath, const char *bytes, qint64 size, QString &error)
 {
     QFile file(filePath);
-    bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+    errno = 0;
+    bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) && restrictToOwner(file) &&
                    file.write(bytes, size) == size && file.flush();
 #ifdef Q_OS_UNIX
     written = written && ::fsync(file.handle()) == 0;
 #endif
-    error = file.errorString();
+    error = ErrorReason::ofSystem(errno, file.errorString());
     file.close();
     return written;
 }
@@ -91,7 +100,9 @@ void writeJournal(const QString &journal, const QList<QPair<QString, bool>> &tar
     if (!written || renamed) {
         removeQuietly(temporary);
         throw WorkingFileError::cannotWrite(
-            journal, written ? QString::fromStdString(renamed.message()) : error);
+            journal, written ? ErrorReason::ofSystem(renamed.value(),
+                                                     QString::fromStdString(renamed.message()))
+                             : error);
     }
     flushFolder(folder.absolutePath());
 }
@@ -183,8 +194,8 @@ void replaceAll(const QList<QPair<QString, QString>> &temporaryToTarget)
     };
     const auto fail = [&](const QString &target, const std::error_code &error) {
         undo();
-        return WorkingFileError(QStringLiteral("The working file %1 cannot be replaced: %2")
-                                    .arg(target, QString::fromStdString(error.message())));
+        return WorkingFileError::cannotReplace(
+            target, ErrorReason::ofSystem(error.value(), QString::fromStdString(error.message())));
     };
 
     if (several) {
@@ -246,10 +257,11 @@ void finishInterrupted(const QString &folder)
         rollBack(dir.absoluteFilePath(name));
         changed = true;
     }
-    // Left by a kill before a journal was complete, or after one was dropped.
+    // Left by a kill before a journal was complete, or after one was dropped, and the
+    // temporary files of a save or an import that never got to its rename.
     for (const QString &name :
          dir.entryList({QStringLiteral("*") + kJournalSuffix + QStringLiteral(".tmp"),
-                        QStringLiteral("*.lst") + kOldSuffix},
+                        QStringLiteral("*.lst") + kOldSuffix, QStringLiteral("*.lst.tmp")},
                        QDir::Files | QDir::Hidden)) {
         removeQuietly(dir.absoluteFilePath(name));
         changed = true;

@@ -21,7 +21,9 @@ void replaceAll(const QList<QPair<QString, QString>> &temporaryToTarget);
 // Completes what a replacement of several files that the process did not live to finish left
 // in the folder: the files it had replaced get their old contents back, the files it was
 // placing anew are removed, and its temporary files and its journal go. Also clears old names
-// kept by a replacement that had completed. Does nothing in a folder without such traces.
+// kept by a replacement that had completed and the temporary files of any save that did not
+// get to its rename. Does nothing in a folder without such traces. Only for a folder no other
+// process is saving in.
 void finishInterrupted(const QString &folder);
 
 void removeQuietly(const QString &filePath);

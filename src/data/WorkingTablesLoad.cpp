@@ -1,5 +1,6 @@
 #include "data/WorkingTablesLoad.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #ifdef __GLIBC__
@@ -18,9 +19,27 @@ bool isFile(const QString &path)
     return QFileInfo(path).isFile();
 }
 
+// Renames the damaged file aside; false when even that is refused.
+bool setAside(const QString &filePath)
+{
+    const QString aside = DamagedCopyPath(filePath);
+    WorkingFile::removeQuietly(aside);
+    return QFile::rename(filePath, aside);
+}
+
+QString fileName(const QString &filePath)
+{
+    return QFileInfo(filePath).fileName();
+}
+
 } // namespace
 
-void LoadWorkingTables(TableStore &store, const QString &workFolder, StartupMessages &messages)
+QString DamagedCopyPath(const QString &filePath)
+{
+    return filePath + QStringLiteral(".damaged");
+}
+
+QString LoadWorkingTables(TableStore &store, const QString &workFolder, StartupMessages &messages)
 {
     using namespace CatalogTables;
     const QString priceFile = workFolder + PriceFile;
@@ -38,17 +57,58 @@ void LoadWorkingTables(TableStore &store, const QString &workFolder, StartupMess
     try {
         store.load(Price, priceFile);
     } catch (const WorkingFileError &) {
-        // A damaged price list is not worth stopping for: the next import fills it again.
+        // A damaged price list is not worth stopping for: the next import fills it again. The
+        // group tree cached from it goes with it.
         WorkingFile::removeQuietly(priceFile);
+        WorkingFile::removeQuietly(workFolder + TreeFile);
         store.drop(Price);
         store.create(Price);
         store.save(Price, priceFile);
     }
     store.create(FPrice);
-    store.load(Class, classFile);
+    try {
+        store.load(Class, classFile);
+    } catch (const WorkingFileError &) {
+        // Without the classifier there is no tree to browse; the next start imports the exports
+        // again as on a first start, and the order archive is not touched.
+        const bool kept = setAside(classFile);
+        throw MissingWorkingTablesError(
+            (kept ? QStringLiteral("Рабочий файл классификатора %1 повреждён и отложен как %2. ")
+                        .arg(fileName(classFile), fileName(DamagedCopyPath(classFile)))
+                  : QStringLiteral("Рабочий файл классификатора %1 повреждён. Удалите его из "
+                                   "рабочего каталога (%2). ")
+                        .arg(fileName(classFile), workFolder.trimmed())) +
+            QStringLiteral("Запустите программу снова: прайс и классификатор будут загружены "
+                           "заново из файлов выгрузки, архив заказов сохранится."));
+    }
 
     const QString mainFile = workFolder + MainFile;
     const QString docFile = workFolder + DocFile;
+    QString notice;
+    const auto loadArchive = [&](const QString &table, const QString &file) {
+        try {
+            store.load(table, file);
+            return true;
+        } catch (const WorkingFileError &) {
+            // Both files of the archive go aside together: one of them alone is no archive,
+            // and kept, the pair can be restored from a backup or looked into.
+            setAside(mainFile);
+            setAside(docFile);
+            notice =
+                QStringLiteral("Архив заказов повреждён (файл %1) и не может быть открыт. "
+                               "Его файлы отложены в рабочем каталоге (%2) как %3 и %4; "
+                               "программа начинает новый архив. Чтобы вернуть прежние "
+                               "заказы, восстановите %5 и %6 из резервной копии.")
+                    .arg(fileName(file), workFolder.trimmed(), fileName(DamagedCopyPath(mainFile)),
+                         fileName(DamagedCopyPath(docFile)), fileName(mainFile), fileName(docFile));
+            return false;
+        }
+    };
+    if (isFile(mainFile) && isFile(docFile) &&
+        (!loadArchive(Main, mainFile) || !loadArchive(Doc, docFile))) {
+        store.drop(Main);
+        store.drop(Doc);
+    }
     if (!isFile(mainFile) || !isFile(docFile)) {
         // An archive file without its partner cannot be trusted: both start anew together.
         store.create(Main);
@@ -66,4 +126,5 @@ void LoadWorkingTables(TableStore &store, const QString &workFolder, StartupMess
     malloc_trim(0);
 #endif
     messages.appendStartupMessage(QStringLiteral("OK"));
+    return notice;
 }

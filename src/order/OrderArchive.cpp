@@ -5,10 +5,12 @@
 #include "common/UserPrompts.h"
 #include "data/CatalogTables.h"
 #include "data/Database.h"
+#include "data/DatabaseError.h"
 #include "data/Statement.h"
 #include "data/TableStore.h"
 #include "data/Transaction.h"
 #include "order/OrderBook.h"
+#include "order/OrderError.h"
 
 #include <QLocale>
 
@@ -35,7 +37,16 @@ OrderArchive::OrderArchive(OrderBook &book, TableStore &store, UserPrompts &prom
 {
 }
 
-void OrderArchive::writeWorkingFiles()
+void OrderArchive::writeWorkingFiles(const QString &whatFailed)
+{
+    try {
+        replaceWorkingFiles();
+    } catch (const WorkingFileError &e) {
+        throw OrderError(whatFailed + QLatin1Char(' ') + e.text());
+    }
+}
+
+void OrderArchive::replaceWorkingFiles()
 {
     // Both files are written aside first and only then renamed into place together, so a
     // failure on either leaves both old files as they were.
@@ -156,7 +167,7 @@ bool OrderArchive::saveCurrentOrder()
     // The engine copies a table to its file only outside a transaction: the rows are in, and
     // taken out again, numbers included, when a file cannot be written.
     try {
-        writeWorkingFiles();
+        writeWorkingFiles(QStringLiteral("Заказ не сохранён в архив, текущий заказ не изменён."));
     } catch (...) {
         Transaction undo(db);
         Statement lines = db.prepare(QStringLiteral("delete from doc where iddoc=?1"));
@@ -237,7 +248,7 @@ bool OrderArchive::remove(int headerId)
         t.commit();
     }
     try {
-        writeWorkingFiles();
+        writeWorkingFiles(QStringLiteral("Заказ не удалён из архива."));
     } catch (...) {
         Transaction undo(db);
         restoreRows(header);

@@ -51,7 +51,9 @@ public:
 
 private:
     struct KeptRows;
-    void writeWorkingFiles();
+    // An OrderError beginning with whatFailed when the files cannot be written.
+    void writeWorkingFiles(const QString &whatFailed);
+    void replaceWorkingFiles();
     KeptRows keepRows(const QString &table, const QString &keyColumn, int key) const;
     void restoreRows(const KeptRows &kept);
     std::optional<qint64> sequence(const QString &table) const;

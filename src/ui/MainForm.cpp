@@ -116,6 +116,11 @@ void TAppMainForm::FormCreate(const StartupEnvironment &where)
                             m_services.shell, m_services.loader);
     startup.offerOtherExportFolder = [this] { return askForExportFolder(); };
     const StartupSequence::Outcome outcome = startup.run(where, m_baseCaption);
+    m_folderLock = startup.takeFolderLock();
+    if (outcome == StartupSequence::Outcome::AlreadyOpen) {
+        m_endRequested = true; // the copy that runs keeps the folder; nothing was touched
+        return;
+    }
     m_helpFile = startup.helpFile();
     m_helpShortcut = new QShortcut(QKeySequence::HelpContents, this);
     connect(m_helpShortcut, &QShortcut::activated, this, &TAppMainForm::openHelp);
@@ -133,6 +138,7 @@ void TAppMainForm::FormCreate(const StartupEnvironment &where)
         m_endRequested = true;
         break;
     case StartupSequence::Outcome::MustEnd:
+    case StartupSequence::Outcome::AlreadyOpen:
         m_endRequested = true;
         return; // the rest of start-up is skipped
     }

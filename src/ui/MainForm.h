@@ -181,6 +181,7 @@ private:
     // Each order line's quantity as the order grid last showed it.
     std::unordered_map<int, int> m_lineKols;
     bool m_endRequested = false;
+    std::unique_ptr<WorkingFolderLock> m_folderLock; // this copy's hold on the working folder
     bool m_shown = false;
     bool m_placing = false; // placed on the work area; placed again when the frame changes
     QSize m_placedFrame;    // the frame's extra size the last placing knew

@@ -69,7 +69,8 @@ TEST_F(CatalogDataLoaderTest, FailedImportIsShownAndTheLastGoodCatalogStarts)
     settings.IsImportOnStart = 1;
     ASSERT_TRUE(InitData(settings, loader));
     EXPECT_EQ(prompts.texts(u"error"_s),
-              QStringList(u"ExportPrice.csv, line 2, field CENA: \"12,50\" is not a number"_s));
+              QStringList(u"ExportPrice.csv, строка 2, поле CENA: \"12,50\" не является числом\n"
+                          u"Импорт прайса не выполнен, рабочие файлы каталога не изменены."_s));
     EXPECT_EQ(products(), 1);
 }
 

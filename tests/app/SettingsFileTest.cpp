@@ -181,7 +181,7 @@ TEST(SettingsFile, EveryFieldSurvivesAWriteAndRead)
     TempDir dir;
     CatalogSettings s;
     s.PathPicture = QStringLiteral("/data/Картинки/");
-    s.PathBase = QStringLiteral(" /data/base/ ");
+    s.PathBase = QStringLiteral("/data/base/");
     s.IsInputKolByWindow = 0;
     s.PostName = QStringLiteral("ООО «Феррум» №1");
     s.PostAdress = QStringLiteral("г. Москва; ул. Ленина, д. 1");
@@ -218,6 +218,34 @@ TEST(SettingsFile, EveryFieldSurvivesAWriteAndRead)
     WriteSettings(s, dir.path(), iniName);
     back = readFrom(dir);
     EXPECT_EQ(back, s);
+}
+
+// A file written by hand on Linux: UTF-8 without a byte order mark, blanks around "=" and
+// around the value, as the system's reader of the original takes them.
+TEST(SettingsFile, HandWrittenUtf8WithBlanksReadsAsMeantAndWritesBackTheSame)
+{
+    const struct {
+        const char *name;
+        QByteArray bytes;
+    } cases[] = {
+        {"UTF-8 without BOM", iniWith("Orgname = ООО Ромашка \nOrgInn=\t7701000001  \n")},
+        {"UTF-8 with BOM",
+         "\xEF\xBB\xBF" + iniWith("Orgname=ООО Ромашка\r\nOrgInn=7701000001\r\n")},
+        {"code page", iniWith(TextUtils::toCp1251(QStringLiteral(
+                          "  Orgname  =  ООО Ромашка\r\n OrgInn = 7701000001\r\n")))},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        dir.write(iniName, c.bytes);
+        CatalogSettings s = readFrom(dir);
+        EXPECT_EQ(s.Orgname, QStringLiteral("ООО Ромашка"));
+        EXPECT_EQ(s.OrgInn, QStringLiteral("7701000001"));
+        WriteSettings(s, dir.path(), iniName);
+        EXPECT_TRUE(dir.read(iniName).contains(
+            TextUtils::toCp1251(QStringLiteral("\r\nOrgname=ООО Ромашка\r\n"))));
+        EXPECT_EQ(readFrom(dir), s);
+    }
 }
 
 TEST(SettingsFile, LineBreaksInAValueCannotForgeAKey)

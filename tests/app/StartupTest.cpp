@@ -2,6 +2,7 @@
 #include "app/SettingsFile.h"
 #include "app/StartupData.h"
 #include "app/StartupSequence.h"
+#include "app/WorkingFolderLock.h"
 #include "app/WorkingPaths.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempDir.h"
@@ -12,6 +13,8 @@
 #include <QFileInfo>
 #include <functional>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -351,6 +354,28 @@ TEST_F(StartupSequenceTest, AFolderNamedLikeTheNewerCopyIsNoHandOff)
     EXPECT_EQ(run(m_root.file(QStringLiteral("bin/ferrow-catalog"))),
               StartupSequence::Outcome::Ready);
     EXPECT_TRUE(m_shell.startedPrograms.isEmpty());
+}
+
+// A copy already running on the working folder: this one says so and touches nothing, not even
+// the settings file of a first run; once the other is gone, the start is an ordinary one.
+TEST_F(StartupSequenceTest, SecondCopyOnTheSameFolderEndsWithoutTouchingIt)
+{
+    QDir().mkpath(workFolder());
+    auto running = std::make_unique<WorkingFolderLock>(workFolder());
+    ASSERT_TRUE(running->isHeld());
+    EXPECT_EQ(run(m_root.file(QStringLiteral("bin/ferrow-catalog"))),
+              StartupSequence::Outcome::AlreadyOpen);
+    EXPECT_EQ(
+        m_prompts.texts(QStringLiteral("info")),
+        QStringList(QStringLiteral("Электронный каталог уже открыт. Перейдите в его окно: "
+                                   "вторая копия программы закрывается, ничего не изменив.")));
+    EXPECT_FALSE(m_loader.steps.contains(QStringLiteral("import")));
+    EXPECT_FALSE(m_loader.steps.contains(QStringLiteral("load")));
+    EXPECT_FALSE(QFile::exists(workFolder() + QStringLiteral("FerrowConfig.ini")));
+
+    running.reset();
+    EXPECT_EQ(run(m_root.file(QStringLiteral("bin/ferrow-catalog"))),
+              StartupSequence::Outcome::Ready);
 }
 
 TEST_F(StartupSequenceTest, MissingWorkingTablesEndWithoutTheTree)

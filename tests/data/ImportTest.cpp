@@ -186,9 +186,8 @@ TEST_F(ImportTest, ImportIntoATableHoldingRowsKeepsThem)
         import();
         ADD_FAILURE() << "imported";
     } catch (const ImportError &e) {
-        EXPECT_EQ(
-            QString::fromUtf8(e.what()),
-            u"ExportPrice.csv, line 3, field ID: \"2\" is already an ID of the table Price"_s);
+        EXPECT_EQ(QString::fromUtf8(e.what()),
+                  u"ExportPrice.csv, строка 3, поле ID: \"2\" уже есть среди ID таблицы Price"_s);
     }
     EXPECT_EQ(store.rowCount(u"Price"_s), 2);
 
@@ -221,8 +220,10 @@ TEST_F(ImportTest, FullDiskWhileThePriceFileIsWrittenChangesNothing)
             import();
             ADD_FAILURE() << "imported";
         } catch (const std::exception &e) {
-            EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(u"The working file "_s +
-                                                               dir.file(u"Price.lst"_s)))
+            // Said in the user's words, the file named.
+            EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(
+                u"Не удалось записать рабочий файл "_s + dir.file(u"Price.lst"_s) +
+                u".tmp: на диске не хватает места"_s))
                 << e.what();
         }
     }
@@ -267,22 +268,22 @@ TEST_F(ImportTest, FailedImportLeavesTablesAndFilesExactlyAsBefore)
     } cases[] = {
         {good.mid(0, 1196) + QStringList(priceLine(7, u"X"_s, u"Плохой"_s, u"12,50"_s)) + good,
          {u"1;Группа;0"_s},
-         u"ExportPrice.csv, line 1198, field CENA: \"12,50\" is not a number"},
+         u"ExportPrice.csv, строка 1198, поле CENA: \"12,50\" не является числом"},
         {good.mid(0, 5) + QStringList(priceLine(12, u"Y"_s, u"Повтор"_s)),
          {u"1;Группа;0"_s},
-         u"ExportPrice.csv, line 7, field ID: \"12\" is already an ID of the table Price"},
+         u"ExportPrice.csv, строка 7, поле ID: \"12\" уже есть среди ID таблицы Price"},
         {good.mid(0, 5) + QStringList(QString()) + good.mid(5, 5),
          {u"1;Группа;0"_s},
-         u"ExportPrice.csv, line 7, field ID: \"\" is not a number"},
+         u"ExportPrice.csv, строка 7, поле ID: \"\" не является числом"},
         {good.mid(0, 5) + QStringList(u"20;КОРОТКАЯ;строка"_s),
          {u"1;Группа;0"_s},
-         u"ExportPrice.csv, line 7, field NDS: \"\" is not a number"},
+         u"ExportPrice.csv, строка 7, поле NDS: \"\" не является числом"},
         {good,
          {u"5;Группа;0"_s, u"6;Подгруппа;1.5"_s},
-         u"ExportClass.csv, line 3, field IDPARENT: \"1.5\" is not an integer"},
+         u"ExportClass.csv, строка 3, поле IDPARENT: \"1.5\" не является целым числом"},
         {good,
          {u"5;Группа;0"_s, u"5;Повтор;0"_s},
-         u"ExportClass.csv, line 3, field ID: \"5\" is already an ID of the table Class"},
+         u"ExportClass.csv, строка 3, поле ID: \"5\" уже есть среди ID таблицы Class"},
     };
     for (const auto &c : cases) {
         const QString expected = QString::fromUtf16(c.error);
@@ -365,18 +366,18 @@ TEST_F(ImportTest, LargeExportReadInHalvesKeepsRowsErrorsAndLineNumbers)
         QString error;
     } cases[] = {
         {with({{13500, badCena}}),
-         u"ExportPrice.csv, line 13500, field CENA: \"1,5\" is not a number"_s},
+         u"ExportPrice.csv, строка 13500, поле CENA: \"1,5\" не является числом"_s},
         {with({{13000, priceLine(20, u"D"_s, u"Повтор"_s)}}),
-         u"ExportPrice.csv, line 13000, field ID: \"20\" is already an ID of the table Price"_s},
+         u"ExportPrice.csv, строка 13000, поле ID: \"20\" уже есть среди ID таблицы Price"_s},
         {with({{50, badCena}, {13000, priceLine(20, u"D"_s, u"Повтор"_s)}}),
-         u"ExportPrice.csv, line 50, field CENA: \"1,5\" is not a number"_s},
+         u"ExportPrice.csv, строка 50, поле CENA: \"1,5\" не является числом"_s},
         {with({{60, priceLine(20, u"D"_s, u"Повтор"_s)}, {13500, badCena}}),
-         u"ExportPrice.csv, line 60, field ID: \"20\" is already an ID of the table Price"_s},
+         u"ExportPrice.csv, строка 60, поле ID: \"20\" уже есть среди ID таблицы Price"_s},
         {with({{13600, priceLine(13100, u"D"_s, u"Повтор"_s)}, {13700, badCena}}),
-         u"ExportPrice.csv, line 13600, field ID: \"13100\" is already an ID of the table "
+         u"ExportPrice.csv, строка 13600, поле ID: \"13100\" уже есть среди ID таблицы "
          u"Price"_s},
         {with({{13600, priceLine(13100, u"D"_s, u"Повтор"_s)}, {13300, badCena}}),
-         u"ExportPrice.csv, line 13300, field CENA: \"1,5\" is not a number"_s},
+         u"ExportPrice.csv, строка 13300, поле CENA: \"1,5\" не является числом"_s},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.error.toStdString());

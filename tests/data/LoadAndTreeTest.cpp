@@ -204,4 +204,64 @@ TEST_F(LoadAndTreeTest, ArchiveFileWithoutItsPartnerStartsBothAnew)
     EXPECT_EQ(store.rowCount(u"fPrice"_s), 1);
 }
 
+// A damaged archive file stops nothing and loses nothing: both files of the archive are kept
+// aside byte for byte, the user is told where, and the archive starts anew.
+TEST_F(LoadAndTreeTest, DamagedArchiveIsSetAsideWholeAndStartsAnew)
+{
+    for (const QString &damaged : {u"Main.lst"_s, u"Doc.lst"_s}) {
+        SCOPED_TRACE(damaged.toStdString());
+        writeCatalog({{1, 1, 1}}, {});
+        {
+            Database db2;
+            TableStore s2(db2);
+            s2.create(u"Main"_s);
+            s2.create(u"Doc"_s);
+            db2.exec(
+                u"insert into main (datet, summa, rowcount) values "
+                u"('2026-01-01 10:00:00', 5, 1); insert into doc (iddoc, kol) values (1, 2)"_s);
+            s2.save(u"Main"_s, dir.file(u"Main.lst"_s));
+            s2.save(u"Doc"_s, dir.file(u"Doc.lst"_s));
+        }
+        dir.write(damaged, dir.read(damaged).left(1000));
+        const QByteArray mainBytes = dir.read(u"Main.lst"_s);
+        const QByteArray docBytes = dir.read(u"Doc.lst"_s);
+
+        const QString notice = LoadWorkingTables(store, dir.path(), messages);
+        EXPECT_TRUE(notice.startsWith(u"Архив заказов повреждён (файл "_s + damaged +
+                                      u") и не может быть открыт. Его файлы отложены в рабочем "
+                                      u"каталоге ("_s +
+                                      dir.path() + u") как Main.lst.damaged и Doc.lst.damaged"_s))
+            << notice.toStdString();
+        EXPECT_EQ(dir.read(u"Main.lst.damaged"_s), mainBytes);
+        EXPECT_EQ(dir.read(u"Doc.lst.damaged"_s), docBytes);
+        EXPECT_EQ(store.rowCount(u"Main"_s), 0);
+        EXPECT_EQ(store.rowCount(u"Doc"_s), 0);
+        EXPECT_EQ(store.rowCount(u"Price"_s), 1);
+        // The new archive's files are whole: the next start loads them without a word.
+        EXPECT_EQ(LoadWorkingTables(store, dir.path(), messages), QString());
+    }
+}
+
+// A damaged classifier cannot be browsed around: it is set aside, so that the next start
+// imports the exports afresh, and the archive is left alone.
+TEST_F(LoadAndTreeTest, DamagedClassifierIsSetAsideAndTheStartEnds)
+{
+    writeCatalog({{1, 1, 1}}, {{1, u"Группа"_s}});
+    LoadWorkingTables(store, dir.path(), messages);
+    const QByteArray mainBytes = dir.read(u"Main.lst"_s);
+    dir.write(u"Class.lst"_s, QByteArray(5000, '\x5a'));
+    try {
+        LoadWorkingTables(store, dir.path(), messages);
+        ADD_FAILURE() << "loaded a damaged classifier";
+    } catch (const MissingWorkingTablesError &e) {
+        EXPECT_EQ(e.text(), u"Рабочий файл классификатора Class.lst повреждён и отложен как "
+                            u"Class.lst.damaged. Запустите программу снова: прайс и классификатор "
+                            u"будут загружены заново из файлов выгрузки, архив заказов "
+                            u"сохранится."_s);
+    }
+    EXPECT_FALSE(QFile::exists(dir.file(u"Class.lst"_s)));
+    EXPECT_EQ(dir.read(u"Class.lst.damaged"_s), QByteArray(5000, '\x5a'));
+    EXPECT_EQ(dir.read(u"Main.lst"_s), mainBytes);
+}
+
 } // namespace

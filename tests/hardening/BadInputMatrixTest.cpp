@@ -4,12 +4,15 @@
 #include "HostileServer.h"
 
 #include "TestPaths.h"
+#include "app/CatalogDataLoader.h"
 #include "app/IniFile.h"
 #include "app/SettingsFile.h"
+#include "app/StartupData.h"
 #include "common/Clock.h"
 #include "common/TextUtils.h"
 #include "data/CatalogTables.h"
 #include "data/DatabaseError.h"
+#include "data/GroupTreeBuild.h"
 #include "data/ImportError.h"
 #include "data/PriceImport.h"
 #include "data/WorkingTablesLoad.h"
@@ -151,17 +154,70 @@ const QByteArray priceHeader = "ID;CODE;FULLNAME\r\n";
 const QByteArray classHeader = "ID;NAME;IDPARENT\r\n";
 const QByteArray goodClasses = classHeader + TextUtils::toCp1251(u"7;Группа;0\r\n"_s);
 
-// The working files as start-up loads them, into a fresh database.
+// The working files as start-up loads them, into a fresh database, and the group tree built
+// from them: what the user is told, else how many products and groups there are to browse.
 QString load(CatalogState &c)
 {
     Database db;
     TableStore store(db);
     try {
-        LoadWorkingTables(store, c.folder(), c.messages);
-        return u"loaded"_s;
+        const QString notice = LoadWorkingTables(store, c.folder(), c.messages);
+        if (!notice.isEmpty())
+            return notice;
+        const GroupTreeNode tree = BuildGroupTree(store, c.folder(), c.messages);
+        return QStringLiteral("loaded, %1 products in %2 groups")
+            .arg(store.rowCount(CatalogTables::Price))
+            .arg(tree.children.size());
     } catch (const std::exception &e) {
         return QString::fromUtf8(e.what());
     }
+}
+
+// Overwrites the record area of the table's first page with zeros, as a bad sector or a stray
+// write would, leaving the page's header and cell pointers.
+void zeroRecordArea(const QString &path, const QString &table)
+{
+    int page = 0, pageSize = 0;
+    {
+        Database db;
+        db.prepare(u"ATTACH DATABASE ?1 AS damaged"_s).bind(1, path).exec();
+        Statement root = db.prepare(
+            u"SELECT rootpage FROM damaged.sqlite_master WHERE name=?1 COLLATE NOCASE"_s);
+        root.bind(1, table);
+        ASSERT_TRUE(root.step());
+        page = root.columnInt(0);
+        root.reset();
+        Statement size = db.prepare(u"PRAGMA damaged.page_size"_s);
+        ASSERT_TRUE(size.step());
+        pageSize = size.columnInt(0);
+        size.reset();
+    }
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    QByteArray bytes = f.readAll();
+    const qsizetype start = qsizetype(page - 1) * pageSize;
+    ASSERT_EQ(bytes.at(start), '\x0d') << "not a table leaf page";
+    const int content = (uchar(bytes.at(start + 5)) << 8) | uchar(bytes.at(start + 6));
+    ASSERT_GT(content, 8);
+    bytes.replace(start + content, pageSize - content, QByteArray(pageSize - content, '\0'));
+    f.seek(0);
+    f.write(bytes);
+}
+
+// Start-up's catalog steps with IsImportOnStart set: what the user is told, then the outcome.
+QString startWithImport(CatalogState &c)
+{
+    CatalogSettings s = c.settings;
+    s.IsImportOnStart = 1;
+    s.PriceFileName = CatalogTables::PriceFile;
+    s.ClassFileName = CatalogTables::ClassFile;
+    s.PriceExportFileName = u"ExportPrice.csv"_s;
+    s.ClassExportFileName = u"ExportClass.csv"_s;
+    CatalogDataLoader loader;
+    loader.setServices(s, c.messages, c.prompts);
+    const bool loaded = InitData(s, loader);
+    return (QStringList(loaded ? u"loaded"_s : u"must end"_s) << c.prompts.texts(u"error"_s))
+        .join(u'\n');
 }
 
 QString readSettings(CatalogState &c)
@@ -251,7 +307,7 @@ std::vector<Case> cases()
          [=](CatalogState &c, HostileServer &) {
              return import(c, priceHeader + priceLine(100) + "\r\n" + line1.left(30), goodClasses);
          },
-         u"ExportPrice.csv, line 3, field KOLTEK: \"\" is not a number"_s},
+         u"ExportPrice.csv, строка 3, поле KOLTEK: \"\" не является числом"_s},
         {"empty price export",
          nothing,
          [](CatalogState &c, HostileServer &) { return import(c, {}, goodClasses); },
@@ -262,7 +318,7 @@ std::vector<Case> cases()
          [=](CatalogState &c, HostileServer &) {
              return import(c, priceHeader + line1, classHeader + garbage(4000, 1) + "\n1;x;0");
          },
-         u"ExportClass.csv, line 2, field ID: "_s},
+         u"ExportClass.csv, строка 2, поле ID: "_s},
         {"price export in UTF-16 instead of the Cyrillic code page", nothing,
          [=](CatalogState &c, HostileServer &) {
              const QString text =
@@ -270,36 +326,57 @@ std::vector<Case> cases()
              const QByteArray utf16(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
              return import(c, "\xFF\xFE" + utf16, goodClasses);
          },
-         u"ExportPrice.csv, line 2, field ID: \"1\uFFFD0\uFFFD1\uFFFD\" is not a number"_s},
+         u"ExportPrice.csv, строка 2, поле ID: \"1\uFFFD0\uFFFD1\uFFFD\" не является числом"_s},
         {"overlong number field", nothing,
          [=](CatalogState &c, HostileServer &) {
              return import(c, priceHeader + QByteArray(100000, '9') + line1.mid(3), goodClasses);
          },
-         u"ExportPrice.csv, line 2, field ID: \""_s + QString(60, u'9') + u"…\" is out of range"_s},
+         u"ExportPrice.csv, строка 2, поле ID: \""_s + QString(60, u'9') +
+             u"…\" вне допустимых пределов"_s},
         {"overlong line", nothing,
          [=](CatalogState &c, HostileServer &) {
              return import(c, priceHeader + QByteArray(8 << 20, 'x') + "\r\n", goodClasses);
          },
-         u"ExportPrice.csv, line 2, field ID: \""_s + QString(60, u'x') + u"…\" is not a number"_s},
+         u"ExportPrice.csv, строка 2, поле ID: \""_s + QString(60, u'x') +
+             u"…\" не является числом"_s},
 
-        // The working files at start-up.
+        // The working files at start-up. A damaged archive or classifier is set aside whole,
+        // never deleted, and the user is told what to do; the tree cache is simply rebuilt.
         {"truncated archive of order lines",
          [](CatalogState &c) {
              QFile doc(c.file(CatalogTables::DocFile));
              doc.open(QIODevice::ReadOnly);
              c.write(CatalogTables::DocFile, doc.readAll().left(1500));
          },
-         [](CatalogState &c, HostileServer &) { return load(c); }, u"The working file "_s},
+         [](CatalogState &c, HostileServer &) { return load(c); },
+         u"Архив заказов повреждён (файл Doc.lst) и не может быть открыт. Его файлы отложены"_s,
+         {u"file Main.lst"_s, u"file Doc.lst"_s, u"folder"_s}},
         {"binary garbage classifier working file",
          [](CatalogState &c) { c.write(CatalogTables::ClassFile, garbage(8192, 2)); },
-         [](CatalogState &c, HostileServer &) { return load(c); }, u"The working file "_s},
+         [](CatalogState &c, HostileServer &) { return load(c); },
+         u"Рабочий файл классификатора Class.lst повреждён и отложен как Class.lst.damaged. "
+         u"Запустите программу снова"_s,
+         {u"file Class.lst"_s, u"folder"_s}},
         {"order headers holding another table",
          [](CatalogState &c) {
              QFile tree(c.file(CatalogTables::TreeFile));
              tree.open(QIODevice::ReadOnly);
              c.write(CatalogTables::MainFile, tree.readAll());
          },
-         [](CatalogState &c, HostileServer &) { return load(c); }, u"The working file "_s},
+         [](CatalogState &c, HostileServer &) { return load(c); },
+         u"Архив заказов повреждён (файл Main.lst)"_s,
+         {u"file Main.lst"_s, u"file Doc.lst"_s, u"folder"_s}},
+        {"binary garbage group tree cache",
+         [](CatalogState &c) { c.write(CatalogTables::TreeFile, garbage(4096, 5)); },
+         [](CatalogState &c, HostileServer &) { return load(c); },
+         u"loaded, 3 products in 1 groups"_s,
+         {u"file Tree.lst"_s}},
+        {"record area of the price list's page zeroed",
+         [](CatalogState &c) { zeroRecordArea(c.file(CatalogTables::PriceFile), u"Price"_s); },
+         [](CatalogState &c, HostileServer &) { return load(c); },
+         // As the load has it for a damaged price list: an empty one until the next import.
+         u"loaded, 0 products in 0 groups"_s,
+         {u"file Price.lst"_s, u"file Tree.lst"_s}},
 
         // The settings file: read whatever it holds, and never rewritten by reading.
         {"binary garbage settings file",
@@ -411,7 +488,7 @@ std::vector<Case> cases()
                  }
              });
          },
-         u"The working file "_s},
+         u"Не удалось записать рабочий файл "_s},
         {"full disk during an import", nothing,
          [](CatalogState &c, HostileServer &) {
              QByteArray many = priceHeader;
@@ -421,7 +498,18 @@ std::vector<Case> cases()
              c.write(u"ExportClass.csv"_s, goodClasses);
              return withFileSizeLimit(c, fullDisk, [&c] { return importWritten(c); });
          },
-         u"The working file "_s},
+         u"Не удалось записать рабочий файл "_s},
+        {"full disk during the import at start-up", nothing,
+         [](CatalogState &c, HostileServer &) {
+             QByteArray many = priceHeader;
+             for (int id = 200; id < 400; ++id)
+                 many += priceLine(id) + "\r\n";
+             c.write(u"ExportPrice.csv"_s, many);
+             c.write(u"ExportClass.csv"_s, goodClasses);
+             return withFileSizeLimit(c, fullDisk, [&c] { return startWithImport(c); });
+         },
+         // The start goes on with the files it has; the user is told once, in Russian.
+         u"loaded\nНе удалось записать рабочий файл "_s},
         {"full disk while saving the settings", nothing,
          [](CatalogState &c, HostileServer &) {
              return withFileSizeLimit(c, 1024, [&c] {

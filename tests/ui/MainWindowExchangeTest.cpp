@@ -232,7 +232,8 @@ TEST(MainWindowExchange, PriceUpdateWithABadExportKeepsTheCatalog)
 
     expectIdle(h);
     EXPECT_EQ(h.prompts().texts(u"error"_s),
-              QStringList{u"ExportPrice.csv, line 3, field CENA: \"420,50\" is not a number"_s});
+              QStringList{u"ExportPrice.csv, строка 3, поле CENA: \"420,50\" не является числом\n"
+                          u"Импорт прайса не выполнен, рабочие файлы каталога не изменены."_s});
     EXPECT_EQ(h.scalar(u"SELECT COUNT(*) FROM Price"_s).toInt(), productsBefore);
     EXPECT_EQ(MainWindowHarness::column(h.ui().DBGridEh1, u"CODE"_s), codesBefore);
     EXPECT_TRUE(h.treeNode(u"Бумажная продукция"_s).isValid());

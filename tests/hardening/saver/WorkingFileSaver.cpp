@@ -2,7 +2,11 @@
 // FOLDER until it is killed, printing each version's number once its save has returned.
 // working_file_saver --stop-at STEP FOLDER V: saves version V of the archive pair and ends the
 // process, as a crash would, when the replacement reaches STEP.
+// The start-up's roles: see StartupChild.h.
+#include "StartupChild.h"
 #include "VersionedFiles.h"
+
+#include <QCoreApplication>
 
 #include "data/WorkingFile.h"
 
@@ -13,6 +17,14 @@
 
 int main(int argc, char **argv)
 {
+    if (argc == 4 && std::strcmp(argv[1], "--start") == 0) {
+        QCoreApplication app(argc, argv);
+        return StartupChild::start(argv[2], argv[3]);
+    }
+    if (argc == 3 && std::strcmp(argv[1], "--hold-lock") == 0)
+        return StartupChild::holdLock(argv[2]);
+    if (argc == 4 && std::strcmp(argv[1], "--import-stop-at") == 0)
+        return StartupChild::importAndStop(std::atoi(argv[2]), argv[3]);
     if (argc == 5 && std::strcmp(argv[1], "--stop-at") == 0) {
         const int stopAt = std::atoi(argv[2]);
         WorkingFile::setStepObserverForTesting([stopAt](int step) {

@@ -1,0 +1,58 @@
+#include "data/ErrorReason.h"
+
+#include <cerrno>
+
+#include <sqlite3.h>
+
+namespace ErrorReason {
+
+QString ofSystem(int error, const QString &fallback)
+{
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return QStringLiteral("на диске не хватает места");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("нет прав на запись в рабочий каталог");
+    case EROFS:
+        return QStringLiteral("диск доступен только для чтения");
+    case EMFILE:
+    case ENFILE:
+        return QStringLiteral("открыто слишком много файлов");
+    case ENAMETOOLONG:
+        return QStringLiteral("слишком длинное имя файла");
+    case ENOENT:
+        return QStringLiteral("файл или каталог не найден");
+    case EIO:
+        return QStringLiteral("ошибка чтения или записи диска");
+    default:
+        return fallback;
+    }
+}
+
+QString ofEngine(int code, const QString &fallback)
+{
+    switch (code & 0xff) {
+    case SQLITE_FULL:
+        return QStringLiteral("на диске не хватает места");
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return QStringLiteral("нет прав на запись в рабочий каталог");
+    case SQLITE_CANTOPEN:
+        return QStringLiteral("файл не открывается (нет прав или нет каталога)");
+    case SQLITE_IOERR:
+        return QStringLiteral("ошибка чтения или записи диска");
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return QStringLiteral("файл повреждён");
+    case SQLITE_NOMEM:
+        return QStringLiteral("не хватает памяти");
+    default:
+        return fallback;
+    }
+}
+
+} // namespace ErrorReason

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+// Why a file operation failed, in words the user reads: the usual causes in Russian, anything
+// rarer as the system or the engine put it.
+namespace ErrorReason {
+
+// From the system's error number (errno, std::error_code::value()).
+QString ofSystem(int error, const QString &fallback);
+// From a result code of the table engine.
+QString ofEngine(int code, const QString &fallback);
+
+} // namespace ErrorReason

@@ -1,6 +1,8 @@
 #include "data/GroupTreeBuild.h"
 
 #include <algorithm>
+#include <tuple>
+#include <vector>
 
 #include <QFileInfo>
 
@@ -20,11 +22,51 @@ const QString kBuildQuery = QStringLiteral(
     "from (select distinct price.idsubgroup, price.idgroup from price where price.idgroup>0) "
     "pairs\n"
     "left outer join class cl on cl.id=pairs.idgroup\n"
-    "left outer join class cl2 on cl2.id=pairs.idsubgroup\n"
-    "order by 3,4");
+    "left outer join class cl2 on cl2.id=pairs.idsubgroup");
 const QString kCachedQuery =
     QStringLiteral("select tree.idsubgroup, tree.idgroup, tree.NameGroup, tree.NameSubGroup "
                    "from tree order by tree.rowid");
+
+struct TreeRow {
+    int subGroup = 0;
+    int group = 0;
+    QString groupName;
+    QString subGroupName;
+};
+
+// A name as a Russian reader orders it: letter case aside, "ё" with "е". The Cyrillic small
+// letters other than "ё" stand in alphabet order in Unicode.
+QString readersKey(const QString &name)
+{
+    QString key = name.toLower();
+    key.replace(QChar(0x0451), QChar(0x0435));
+    return key;
+}
+
+// Groups by name, then subgroups by name within each group; the names as stored break ties so
+// the order is the same at every build, and the group's ID keeps two groups of one name apart.
+void sortForReaders(std::vector<TreeRow> &rows)
+{
+    std::vector<std::pair<QString, QString>> keys;
+    keys.reserve(rows.size());
+    for (const TreeRow &row : rows)
+        keys.emplace_back(readersKey(row.groupName), readersKey(row.subGroupName));
+    std::vector<size_t> order(rows.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        const TreeRow &x = rows[a];
+        const TreeRow &y = rows[b];
+        return std::tie(keys[a].first, x.groupName, x.group, keys[a].second, x.subGroupName,
+                        x.subGroup) < std::tie(keys[b].first, y.groupName, y.group, keys[b].second,
+                                               y.subGroupName, y.subGroup);
+    });
+    std::vector<TreeRow> sorted;
+    sorted.reserve(rows.size());
+    for (size_t i : order)
+        sorted.push_back(std::move(rows[i]));
+    rows = std::move(sorted);
+}
 
 } // namespace
 
@@ -58,12 +100,21 @@ GroupTreeNode BuildGroupTree(TableStore &store, const QString &workFolder,
     Transaction transaction(db);
     Statement insert = db.prepare(QStringLiteral(
         "insert into tree (IDGROUP, IDSUBGROUP, NAMEGROUP, NAMESUBGROUP) values (?1, ?2, ?3, ?4)"));
-    int currentGroup = 0;
+    std::vector<TreeRow> rows;
     while (query.step()) {
-        const int subGroup = query.columnInt(QStringLiteral("idsubgroup"));
-        const int group = query.columnInt(QStringLiteral("idgroup"));
-        const QString groupName = query.columnText(QStringLiteral("NAMEGROUP"));
-        const QString subGroupName = query.columnText(QStringLiteral("NAMESUBGROUP"));
+        rows.push_back({query.columnInt(QStringLiteral("idsubgroup")),
+                        query.columnInt(QStringLiteral("idgroup")),
+                        query.columnText(QStringLiteral("NAMEGROUP")),
+                        query.columnText(QStringLiteral("NAMESUBGROUP"))});
+    }
+    if (!cached)
+        sortForReaders(rows);
+    int currentGroup = 0;
+    for (const TreeRow &row : rows) {
+        const int subGroup = row.subGroup;
+        const int group = row.group;
+        const QString &groupName = row.groupName;
+        const QString &subGroupName = row.subGroupName;
         if (!cached) {
             insert.bind(1, group).bind(2, subGroup).bind(3, groupName).bind(4, subGroupName);
             insert.exec();

@@ -1,5 +1,6 @@
 #include "ui/CatalogGrid.h"
 
+#include "ui/CutTextTipDelegate.h"
 #include "ui/TitleHeaderView.h"
 
 #include <QKeyEvent>
@@ -40,6 +41,10 @@ CatalogGrid::CatalogGrid(QWidget *parent) : QTableView(parent)
     // Its viewport fills its own background: the cells of rows that are not selected paint
     // none, and on a real screen the highlight they had would otherwise stay.
     m_frozen->hide();
+
+    // A name cut by its column shows whole as the cell's tooltip, in both parts of the grid.
+    setItemDelegate(new CutTextTipDelegate(this));
+    m_frozen->setItemDelegate(new CutTextTipDelegate(m_frozen));
 
     connect(m_frozen->verticalScrollBar(), &QAbstractSlider::valueChanged, verticalScrollBar(),
             &QAbstractSlider::setValue);

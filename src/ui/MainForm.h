@@ -24,6 +24,7 @@ class OrderArchive;
 class SystemClock;
 class TableStore;
 class OrderBook;
+class QScreen;
 class QShortcut;
 class QuantityEntry;
 class PriceView;
@@ -103,6 +104,9 @@ public:
     void btnGetOnePictureClick();
     void SpeedButton6Click();
     TcsExchange &exchange() const { return *m_exchange; }
+    // The screen's vertical logical resolution as the system has it, before Qt's scaling; 0
+    // without a screen. It chooses the workbook's metric set.
+    static int screenDpiBeforeScaling(const QScreen *screen);
 
 protected:
     bool event(QEvent *event) override;
@@ -132,6 +136,8 @@ private:
     bool SerchTextKeyDown(QKeyEvent *event);
     void showSortMarker();
     void syncSearchBox();
+    // "Найдено: N из M" in the status bar: the rows the filter shows and the catalog's rows.
+    void showFoundCount();
     void PriceAfterScroll();
     void Image1Click();
     void btnSaveOnePictureClick();
@@ -186,4 +192,5 @@ private:
     bool m_placing = false; // placed on the work area; placed again when the frame changes
     QSize m_placedFrame;    // the frame's extra size the last placing knew
     bool m_syncingSearch = false;
+    int m_priceTotal = -1; // rows of the catalog; -1: to be counted
 };

@@ -71,7 +71,20 @@ void TAppMainForm::applyPriceFilter()
         m_ui.DBGridEh1->scrollTo(index);
     }
     m_ui.DBGridEh1->setUpdatesEnabled(true);
+    showFoundCount();
     PriceAfterScroll();
+}
+
+void TAppMainForm::showFoundCount()
+{
+    // The catalog's size changes only with a new catalog; it is counted once per catalog.
+    if (m_priceTotal < 0) {
+        Statement count = m_services.db.prepare(u"select count(*) from price"_s);
+        m_priceTotal = count.step() ? count.columnInt(0) : 0;
+    }
+    m_ui.lblFound->setText(u"Найдено: %1 из %2"_s.arg(
+        DisplayFormat::format(double(m_priceRows->rowCount()), u"# ##0"_s),
+        DisplayFormat::format(double(m_priceTotal), u"# ##0"_s)));
 }
 
 int TAppMainForm::currentPriceId() const

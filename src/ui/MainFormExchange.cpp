@@ -122,6 +122,7 @@ void TAppMainForm::btnGetNewPriceClick()
     m_services.messages.setStartupMessage(u"Инициализация классификатора"_s);
     m_services.loader.buildGroupTree();
     m_priceView->reload();
+    m_priceTotal = -1; // a new catalog
     fillGroupTree(m_services.groupTree
                       ? *m_services.groupTree
                       : GroupTreeNode{GroupNodeData::make(u"ВСЕ ТОВАРЫ"_s, -1, -1), {}});
@@ -164,12 +165,20 @@ void TAppMainForm::SpeedButton6Click()
     for (const OrderLine &line : m_order->lines())
         order.lines.push_back({line.barcode, line.code, line.articul, line.fullName, line.st1,
                                line.st2, line.st3, line.cena, line.cenaPrice, line.kol});
-    const QScreen *screen = QGuiApplication::primaryScreen();
     OrderExport exporter(m_services.prompts, m_services.shell, clock(),
-                         screen ? int(screen->logicalDotsPerInchY()) : 0);
+                         screenDpiBeforeScaling(QGuiApplication::primaryScreen()));
     const CatalogSettings &s = m_services.settings;
     exporter.ExportOrder(s.Orgname, s.OrgInn, order,
                          PriceDateSuffix(s.WorkFolder + s.PriceExportFileName));
+}
+
+int TAppMainForm::screenDpiBeforeScaling(const QScreen *screen)
+{
+    if (!screen)
+        return 0;
+    // With high-DPI scaling Qt reports the resolution it scaled to (96 at 120 dpi and 125 %);
+    // the workbook's metrics follow the screen's own.
+    return qRound(screen->logicalDotsPerInchY() * screen->devicePixelRatio());
 }
 
 const Clock &TAppMainForm::clock() const

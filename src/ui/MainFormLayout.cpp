@@ -148,6 +148,9 @@ void MainFormLayout::build(QMainWindow *window)
     StatusBar1 = new QStatusBar(window);
     StatusBar1->setObjectName(u"StatusBar1"_s);
     window->setStatusBar(StatusBar1);
+    lblFound = new QLabel(StatusBar1);
+    lblFound->setObjectName(u"lblFound"_s);
+    StatusBar1->addWidget(lblFound);
 
     // 4. The catalog area above the order panel.
     Splitter1 = new LimitedSplitter(Qt::Vertical, 1, window);

@@ -44,6 +44,7 @@ struct MainFormLayout {
     QProgressBar *pbExchange = nullptr;
 
     QStatusBar *StatusBar1 = nullptr;
+    QLabel *lblFound = nullptr; // "Найдено: N из M"
     LimitedSplitter *Splitter1 = nullptr;
     LimitedSplitter *Splitter2 = nullptr;
 

@@ -265,3 +265,40 @@ TEST_F(LoadAndTreeTest, DamagedClassifierIsSetAsideAndTheStartEnds)
 }
 
 } // namespace
+
+TEST_F(LoadAndTreeTest, TreeNamesAreOrderedAsARussianReaderExpects)
+{
+    // Letter case does not count and "ё" stands with "е", not after "я".
+    writeCatalog({{1, 1, 0},
+                  {2, 2, 21},
+                  {3, 2, 22},
+                  {4, 2, 23},
+                  {5, 2, 24},
+                  {6, 3, 0},
+                  {7, 4, 0},
+                  {8, 5, 0}},
+                 {{1, u"Ёлочные игрушки"_s},
+                  {2, u"Бумага"_s},
+                  {21, u"ёмкости"_s},
+                  {22, u"Ежедневники"_s},
+                  {23, u"журналы"_s},
+                  {24, u"Альбомы"_s},
+                  {3, u"аксессуары"_s},
+                  {4, u"Яркие мелочи"_s},
+                  {5, u"Елки искусственные"_s}});
+    const GroupTreeNode tree = loadAndBuild();
+    QStringList groups;
+    for (const GroupTreeNode &group : tree.children)
+        groups << group.data.Name;
+    EXPECT_EQ(groups, (QStringList{u"аксессуары"_s, u"Бумага"_s, u"Елки искусственные"_s,
+                                   u"Ёлочные игрушки"_s, u"Яркие мелочи"_s}));
+    QStringList paper;
+    for (const GroupTreeNode &sub : tree.children.at(1).children)
+        paper << sub.data.Name;
+    EXPECT_EQ(paper, (QStringList{u"Альбомы"_s, u"Ежедневники"_s, u"ёмкости"_s, u"журналы"_s}));
+
+    // The cache keeps the order.
+    Database second;
+    TableStore secondStore(second);
+    EXPECT_EQ(BuildGroupTree(secondStore, dir.path(), messages), tree);
+}

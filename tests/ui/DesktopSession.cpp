@@ -46,13 +46,14 @@ std::string outputOf(QProcess &process)
 
 } // namespace
 
-bool DesktopSession::runHere(QSize screen)
+bool DesktopSession::runHere(QSize screen, const QStringList &environment)
 {
     if (qEnvironmentVariableIsSet(childMarker)) {
         // The child: the parent started it on the desktop it asked for.
         EXPECT_EQ(QGuiApplication::platformName(), u"xcb"_s);
         const QScreen *primary = QGuiApplication::primaryScreen();
-        EXPECT_TRUE(primary && primary->size() == screen);
+        EXPECT_TRUE(primary &&
+                    (QSizeF(primary->size()) * primary->devicePixelRatio()).toSize() == screen);
         return true;
     }
 
@@ -112,6 +113,8 @@ bool DesktopSession::runHere(QSize screen)
     QProcess child;
     env.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
     env.insert(QString::fromLatin1(childMarker), u"1"_s);
+    for (const QString &variable : environment)
+        env.insert(variable.section(u'=', 0, 0), variable.section(u'=', 1));
     env.insert(u"LSAN_OPTIONS"_s, u"suppressions="_s + QStringLiteral(FERROW_LSAN_SUPPRESSIONS));
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);

@@ -2,6 +2,7 @@
 
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 // A desktop as a user meets the program: an X server of its own (Xvfb) of a given screen size
 // with a window manager (openbox) on it. Placement, frames, stacking and focus only show there.
@@ -20,7 +21,8 @@
 class DesktopSession {
 public:
     // True in the child, on a desktop of this size: run the test's body. False in the parent.
-    static bool runHere(QSize screen);
+    // environment: extra variables of the child ("NAME=value").
+    static bool runHere(QSize screen, const QStringList &environment = {});
 
     // In the child: the whole screen as the user sees it, frames and all, saved under
     // test-artifacts/screenshots/<name>-<width>x<height>.png.

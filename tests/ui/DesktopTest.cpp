@@ -14,6 +14,7 @@
 #include "ui/PictureView.h"
 #include "ui/PriceTableModel.h"
 #include "ui/SplashForm.h"
+#include "xls/DisplayMetrics.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -271,8 +272,33 @@ TEST(Desktop, ScreenshotOfTheSplash)
     splash.setStartupMessage(u"Инициализация данных..."_s);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&splash));
     QTest::qWait(300);
-    const QRect onScreen(splash.mapToGlobal(QPoint(0, 0)), splash.size());
-    EXPECT_LE((onScreen.center() - splash.screen()->availableGeometry().center()).manhattanLength(),
-              2);
+    // Centred on the work area (the window system reports the position a moment later).
+    const auto offCentre = [&] {
+        const QRect onScreen(splash.mapToGlobal(QPoint(0, 0)), splash.size());
+        return (onScreen.center() - splash.screen()->availableGeometry().center())
+            .manhattanLength();
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return offCentre() <= 2; }, 3000)) << offCentre();
+    EXPECT_GT(shareShown(&splash), 0.9);
     DesktopSession::saveScreen(u"splash"_s);
+}
+
+TEST(Desktop, AScaledScreenOf120DpiGivesTheWorkbookMetricSetB)
+{
+    // 120 dpi with Qt's own scaling to 125 %, as a shop's desktop set to "larger text" has it.
+    if (!DesktopSession::runHere(QSize(1024, 768),
+                                 {u"QT_FONT_DPI=120"_s, u"QT_ENABLE_HIGHDPI_SCALING=1"_s,
+                                  u"QT_SCALE_FACTOR_ROUNDING_POLICY=PassThrough"_s}))
+        return;
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    ASSERT_TRUE(screen);
+    // Qt scales, and what it reports is the scaled resolution, not the screen's.
+    EXPECT_GT(screen->devicePixelRatio(), 1.0);
+    EXPECT_EQ(TAppMainForm::screenDpiBeforeScaling(screen), 120)
+        << "Qt reports " << screen->logicalDotsPerInchY() << " dpi at a device pixel ratio of "
+        << screen->devicePixelRatio();
+    EXPECT_EQ(
+        TDisplayMetrics::forScreenDpi(TAppMainForm::screenDpiBeforeScaling(screen)).characterWidth,
+        TDisplayMetrics::setB().characterWidth);
+    EXPECT_EQ(TAppMainForm::screenDpiBeforeScaling(nullptr), 0);
 }

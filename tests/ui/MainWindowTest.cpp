@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHelpEvent>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +27,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <QToolTip>
 #include <QTreeView>
 #include <gtest/gtest.h>
 
@@ -538,4 +540,41 @@ TEST(MainWindow, ASortedTitleShowsWholeAndTheOrderGridCentresItsFrozenTitles)
     ASSERT_TRUE(frozen);
     EXPECT_TRUE(h.ui().grdZakaz->titles()->centredTitles());
     EXPECT_TRUE(frozen->centredTitles());
+}
+
+TEST(MainWindow, TheStatusBarCountsTheProductsFoundAndAll)
+{
+    MainWindowHarness h;
+    EXPECT_EQ(h.ui().lblFound->text(), u"Найдено: 6 из 6"_s);
+    QTest::keyClicks(h.ui().SerchText, u"100"_s);
+    EXPECT_EQ(h.ui().lblFound->text(), u"Найдено: 2 из 6"_s);
+    h.ui().vdtGroupsTree->setCurrentIndex(h.treeNode(u"Ручки гелевые"_s));
+    EXPECT_EQ(h.ui().lblFound->text(), u"Найдено: 1 из 6"_s);
+    h.ui().vdtGroupsTree->setCurrentIndex(h.ui().treeModel->index(0, 0));
+    h.ui().chbOnlyNew->click();
+    EXPECT_EQ(h.ui().lblFound->text(), u"Найдено: %1 из 6"_s.arg(h.ui().priceModel->rowCount()));
+    EXPECT_LT(h.ui().priceModel->rowCount(), 6);
+}
+
+TEST(MainWindow, ANameCutByItsColumnShowsWholeAsATooltip)
+{
+    MainWindowHarness h;
+    CatalogGrid *grid = h.ui().DBGridEh1;
+    QTableView *names = grid->frozenView(); // the name is one of the frozen columns
+    const int column = h.ui().priceModel->columnOfField(u"FULLNAME"_s);
+    const QModelIndex cell = h.ui().priceModel->index(0, column);
+    const QString name = cell.data().toString();
+    auto tipAt = [&] {
+        QApplication::processEvents();
+        const QPoint at = names->visualRect(cell).center();
+        QHelpEvent tip(QEvent::ToolTip, at, names->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(names->viewport(), &tip);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    grid->setColumnWidth(column, 40);
+    EXPECT_EQ(tipAt(), name);
+    QToolTip::hideText();
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
+    grid->setColumnWidth(column, 600);
+    EXPECT_EQ(tipAt(), QString());
 }

@@ -1,9 +1,12 @@
 #include "app/IniFile.h"
 
 #include "common/TextUtils.h"
+#include "data/ErrorReason.h"
 
 #include <QFile>
 #include <QSaveFile>
+
+#include <cerrno>
 
 namespace {
 
@@ -113,8 +116,12 @@ void IniFile::save(const QString &path) const
 {
     const QByteArray bytes = toBytes();
     QSaveFile file(path);
+    errno = 0;
     auto fail = [&path](const QString &reason) {
-        throw IniFileError((QStringLiteral("Не удалось записать файл \"%1\": %2").arg(path, reason))
+        const QString why = ErrorReason::ofSystem(errno, reason);
+        throw IniFileError(QStringLiteral("Не удалось записать файл \"%1\": %2. Освободите место "
+                                          "на диске или проверьте права на рабочий каталог.")
+                               .arg(path, why)
                                .toStdString());
     };
     if (!file.open(QIODevice::WriteOnly))

@@ -15,7 +15,7 @@ QString ofSystem(int error, const QString &fallback)
         return QStringLiteral("на диске не хватает места");
     case EACCES:
     case EPERM:
-        return QStringLiteral("нет прав на запись в рабочий каталог");
+        return QStringLiteral("недостаточно прав доступа");
     case EROFS:
         return QStringLiteral("диск доступен только для чтения");
     case EMFILE:
@@ -40,7 +40,7 @@ QString ofEngine(int code, const QString &fallback)
     case SQLITE_READONLY:
     case SQLITE_PERM:
     case SQLITE_AUTH:
-        return QStringLiteral("нет прав на запись в рабочий каталог");
+        return QStringLiteral("недостаточно прав доступа");
     case SQLITE_CANTOPEN:
         return QStringLiteral("файл не открывается (нет прав или нет каталога)");
     case SQLITE_IOERR:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <exception>
 #include <functional>
 #include <limits>
@@ -24,6 +25,7 @@
 #include "data/CatalogTables.h"
 #include "data/Database.h"
 #include "data/DatabaseError.h"
+#include "data/ErrorReason.h"
 #include "data/ExportConversions.h"
 #include "data/ImageFileWriter.h"
 #include "data/ImportError.h"
@@ -48,7 +50,7 @@ public:
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             throw ImportError(QStringLiteral("Не удалось прочитать файл %1: %2.")
-                                  .arg(fileName, file.errorString()));
+                                  .arg(fileName, ErrorReason::ofSystem(errno, file.errorString())));
         const QByteArray bytes = file.readAll();
         // Exports come in the Cyrillic Windows code page; one saved as UTF-8 by mistake is
         // read as what it is rather than as garbled names.

@@ -11,6 +11,7 @@
 #include "xls/XLSFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
@@ -402,6 +403,27 @@ TEST(OrderExport, FileThatCannotBeCreatedRaisesAndOpensNothing)
         EXPECT_STREQ(e.what(), "Can not create a file");
     }
     EXPECT_TRUE(run.shell.openedDocuments.isEmpty());
+}
+
+// The user kept an earlier order read-only: the export refuses it as a file it cannot create,
+// leaves it as it was and opens nothing.
+TEST(OrderExport, ReadOnlyOrderFileIsRefusedKeptAndNotOpened)
+{
+    TempDir dir;
+    const QString path = dir.write(u"заказ.xls"_s, "earlier order");
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+    Export run;
+    run.prompts.saveFileNames.push_back(path);
+    try {
+        run.run(sampleOrder(2));
+        FAIL() << "a read-only file was replaced";
+    } catch (const ECFileError &e) {
+        EXPECT_EQ(e.code(), 0);
+        EXPECT_STREQ(e.what(), "Can not create a file");
+    }
+    EXPECT_EQ(dir.read(u"заказ.xls"_s), QByteArray("earlier order"));
+    EXPECT_TRUE(run.shell.openedDocuments.isEmpty());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 
 TEST(OrderExport, RefusedWriteRaisesLeavesNoFileAndOpensNothing)

@@ -195,6 +195,14 @@ bool TcsExchange::download(const QString &url, const QString &filePath, qint64 m
     return m_http.get(url, filePath, {maxBytes, seconds});
 }
 
+void TcsExchange::removeFiles(const QString &folder, const QStringList &masks)
+{
+    QDir dir(folder);
+    dir.setNameFilters(masks); // name filters ignore case
+    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        dir.remove(name);
+}
+
 QString TcsExchange::withSeparator(const QString &folder)
 {
     if (folder.isEmpty() || folder.endsWith(u'/') || folder.endsWith(u'\\'))
@@ -221,10 +229,10 @@ bool TcsExchange::GetNewPrice()
 
         const QString price = QStringLiteral("ExportPrice.csv");
         const QString classes = QStringLiteral("ExportClass.csv");
-        const QString catalog = QStringLiteral("ExportCatalog.csv");
-        for (const QString &name : {price, catalog, classes})
-            if (QFile::exists(folder + name))
-                QFile::remove(folder + name);
+        // The old exports go, "ExportCatalog.csv" with them, and so does any other export an
+        // earlier unpacking left (nothing reads those) and the temporary files of an unpacking
+        // that was cut short.
+        removeFiles(folder, {QStringLiteral("Export*.csv"), QStringLiteral(".unpack-*")});
         // Only what the import reads is unpacked: any other entry would lie in the working
         // folder for good.
         try {

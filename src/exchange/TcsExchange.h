@@ -146,6 +146,7 @@ private:
     bool keepGoing();
     QString pictureUrl(const QString &name) const;
     static QString withSeparator(const QString &folder);
+    static void removeFiles(const QString &folder, const QStringList &masks);
 
     UserPrompts &m_prompts;
     const Clock &m_clock;

@@ -25,6 +25,7 @@ bool TcsExchange::GetNewPictures()
         for (const QString &path : {listText, folder + QStringLiteral("pictures.zip"), listGz})
             if (QFile::exists(path))
                 QFile::remove(path);
+        removeFiles(folder, {QStringLiteral(".unpack-*")}); // of a list unpacking cut short
         const QStringList inventory =
             PictureNames::localInventory({m_pathToTmpPictures, m_pathToPictures});
 

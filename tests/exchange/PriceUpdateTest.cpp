@@ -40,6 +40,10 @@ protected:
 TEST_F(PriceUpdateTest, AGoodArchiveIsUnpackedByBareNameIntoTheWorkingFolder)
 {
     oldExports();
+    // What an older unpacking left: an export nothing reads, a temporary file of one cut short.
+    work.write(u"Export07.csv"_s, "left over");
+    work.write(u".unpack-a1B2c3"_s, "left over");
+    work.write(u"Price.lst"_s, "a working file");
     serveZip({{u"ExportPrice.csv"_s, "price"},
               {u"export/2027/exportclass.CSV"_s, "classes"},
               {u"../../ExportCatalog.csv"_s, "catalog"},
@@ -53,8 +57,8 @@ TEST_F(PriceUpdateTest, AGoodArchiveIsUnpackedByBareNameIntoTheWorkingFolder)
     EXPECT_EQ(work.read(u"ExportClass.csv"_s), "classes");
     QStringList files = workFiles();
     files.sort();
-    EXPECT_EQ(files,
-              (QStringList{u"ExportClass.csv"_s, u"ExportPrice.csv"_s, u"ExportToCatalog.zip"_s}));
+    EXPECT_EQ(files, (QStringList{u"ExportClass.csv"_s, u"ExportPrice.csv"_s,
+                                  u"ExportToCatalog.zip"_s, u"Price.lst"_s}));
     EXPECT_FALSE(QDir(work.file(u"export"_s)).exists());
     EXPECT_FALSE(QFile::exists(work.file(u"../ExportCatalog.csv"_s)));
     EXPECT_FALSE(QFile::exists(work.file(u"../../ExportCatalog.csv"_s)));

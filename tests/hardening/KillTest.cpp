@@ -112,8 +112,11 @@ TEST(KillWhileSaving, EveryFileIsTheOldOrTheNewVersionAfterSigkill)
             ASSERT_GE(last, next) << "the saver did not get a save through after kill " << i;
             ++kills;
             // A temporary file beside the real one: the kill landed in the middle of a write.
-            if (QDir(folder).entryList(QDir::Files | QDir::Hidden).size() >
-                (kind.contains(u'+') ? 2 : 1))
+            // (An import leaves the exports, "Price.lst", "Class.lst" and a tree cache.)
+            if (QDir(folder).entryList(QDir::Files | QDir::Hidden).size() > (kind.contains(u'>') ? 5
+                                                                             : kind.contains(u'+')
+                                                                                 ? 2
+                                                                                 : 1))
                 ++midWrite;
             if (kind.endsWith(QStringLiteral(".xls"))) {
                 const QString kept = QStringLiteral("%1.xls").arg(i);

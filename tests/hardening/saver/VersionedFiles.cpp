@@ -1,14 +1,22 @@
 #include "VersionedFiles.h"
 
 #include "app/SettingsFile.h"
+#include "app/StartupData.h"
+#include "common/StartupMessages.h"
+#include "common/TextUtils.h"
+#include "common/UserPrompts.h"
 #include "data/CatalogTables.h"
 #include "data/Database.h"
+#include "data/GroupTreeBuild.h"
+#include "data/PriceImport.h"
 #include "data/TableStore.h"
 #include "data/Transaction.h"
+#include "data/WorkingTablesLoad.h"
 #include "order/OrderDraft.h"
 #include "xls/XLSFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace VersionedFiles {
@@ -19,6 +27,8 @@ const QString settingsFile = QStringLiteral("FerrowConfig.ini");
 const QString workbookFile = QStringLiteral("Order.xls");
 const QString archivePair = QStringLiteral("Main.lst+Doc.lst");
 const QString draftFile = OrderDraft::fileName();
+// The supplier's exports imported over "Price.lst" and "Class.lst" (the tree cache goes).
+const QString importKind = QStringLiteral("ExportPrice.csv>Price.lst+Class.lst");
 
 // Enough rows that a save takes a while, a count that differs from version to version.
 int rowsFor(qint64 v)
@@ -190,13 +200,110 @@ private:
     QString m_folder;
 };
 
+class NoPrompts : public UserPrompts {
+public:
+    bool confirm(const QString &) override { return false; }
+    void info(const QString &) override {}
+    void error(const QString &) override {}
+    void message(const QString &) override {}
+    QString askSaveFileName(const QString &, const QString &, const QString &,
+                            const QString &) override
+    {
+        return {};
+    }
+};
+
+// Version v of the exports, imported as the start-up imports them: every product's KOLTEK,
+// every code and the group's name carry the version.
+class ImportWriter : public Writer {
+public:
+    explicit ImportWriter(const QString &folder) : m_folder(folder) {}
+    void save(qint64 v) override
+    {
+        QByteArray price = "ID;CODE;FULLNAME\r\n";
+        for (int id = 1; id <= rowsFor(v); ++id)
+            price += TextUtils::toCp1251(
+                QStringLiteral("%1;v%2-%1;Ручка шариковая %1;20;%2;12.5;10;ab;Pilot;Китай;1;10;100;"
+                               "2.5;0.01;1;2;1;0;460\r\n")
+                    .arg(id)
+                    .arg(v));
+        const QByteArray classes = TextUtils::toCp1251(
+            QStringLiteral("ID;NAME;IDPARENT\r\n1;Группа %1;0\r\n2;Подгруппа;1\r\n").arg(v));
+        for (const auto &[name, bytes] : {std::pair{QStringLiteral("ExportPrice.csv"), price},
+                                          {QStringLiteral("ExportClass.csv"), classes}}) {
+            QFile file(m_folder + name);
+            if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+                throw std::runtime_error("the export cannot be written");
+        }
+        Database db;
+        TableStore store(db);
+        NoStartupMessages messages;
+        NoPrompts prompts;
+        ImportPriceAndClasses(store, m_folder, QStringLiteral("ExportPrice.csv"),
+                              QStringLiteral("ExportClass.csv"), messages, prompts);
+    }
+
+private:
+    QString m_folder;
+};
+
+// What the next start finds after an import: the tidied folder loaded and its tree built; the
+// price list, the classifier and the tree must be of one version and nothing else be left.
+Found readImported(const QString &folder)
+{
+    Found found;
+    CatalogSettings settings;
+    settings.WorkFolder = folder;
+    settings.PriceExportFileName = QStringLiteral("ExportPrice.csv");
+    settings.ClassExportFileName = QStringLiteral("ExportClass.csv");
+    TidyWorkingFolder(settings);
+    QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    left.removeIf([](const QString &name) {
+        return name.endsWith(QStringLiteral(".lst")) || name.endsWith(QStringLiteral(".csv"));
+    });
+    if (!left.isEmpty()) {
+        found.error = QStringLiteral("left in the folder: ") + left.join(u' ');
+        return found;
+    }
+    try {
+        Database db;
+        TableStore store(db);
+        NoStartupMessages messages;
+        LoadWorkingTables(store, folder, messages);
+        const GroupTreeNode tree = BuildGroupTree(store, folder, messages);
+        Statement q =
+            db.prepare(QStringLiteral("SELECT count(*), min(KOLTEK), max(KOLTEK) FROM Price"));
+        q.step();
+        const qint64 low = q.columnInt64(1), high = q.columnInt64(2);
+        const int rows = q.columnInt(0);
+        q.reset();
+        Statement name = db.prepare(QStringLiteral("SELECT NAME FROM Class WHERE ID=1"));
+        const QString className = name.step() ? name.columnText(0) : QString();
+        name.reset();
+        const QString treeName =
+            tree.children.size() == 1 ? tree.children.first().data.Name : QStringLiteral("none");
+        const QString expected = QStringLiteral("Группа %1").arg(low);
+        if (low != high || rows != rowsFor(low) || className != expected || treeName != expected)
+            found.error = QStringLiteral("price versions %1 to %2 (%3 rows), classifier \"%4\", "
+                                         "tree \"%5\"")
+                              .arg(low)
+                              .arg(high)
+                              .arg(rows)
+                              .arg(className, treeName);
+        found.version = low;
+    } catch (const std::exception &e) {
+        found.error = QString::fromUtf8(e.what());
+    }
+    return found;
+}
+
 } // namespace
 
 QStringList kinds()
 {
     using namespace CatalogTables;
-    return {PriceFile,   ClassFile,    TreeFile,     MainFile, DocFile,
-            archivePair, settingsFile, workbookFile, draftFile};
+    return {PriceFile,   ClassFile,    TreeFile,     MainFile,  DocFile,
+            archivePair, settingsFile, workbookFile, draftFile, importKind};
 }
 
 std::unique_ptr<Writer> writerFor(const QString &kind, const QString &folder)
@@ -209,6 +316,8 @@ std::unique_ptr<Writer> writerFor(const QString &kind, const QString &folder)
         return std::make_unique<ArchivePairWriter>(folder);
     if (kind == draftFile)
         return std::make_unique<DraftWriter>(folder);
+    if (kind == importKind)
+        return std::make_unique<ImportWriter>(folder);
     const TableKind table = tableKind(kind);
     if (table.table.isEmpty())
         return nullptr;
@@ -217,6 +326,8 @@ std::unique_ptr<Writer> writerFor(const QString &kind, const QString &folder)
 
 Found readVersion(const QString &kind, const QString &folder)
 {
+    if (kind == importKind)
+        return readImported(folder);
     if (kind == archivePair) {
         // What the start-up does before it loads the pair.
         WorkingFile::finishInterrupted(folder);

@@ -10,7 +10,8 @@
 namespace VersionedFiles {
 
 // The working files, the archive's two files saved together ("Main.lst+Doc.lst"), the
-// settings file, an order workbook and the order draft, by their file names.
+// settings file, an order workbook and the order draft, by their file names, and the import of
+// the exports over "Price.lst" and "Class.lst" ("ExportPrice.csv>Price.lst+Class.lst").
 QStringList kinds();
 
 class Writer {

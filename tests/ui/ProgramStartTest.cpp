@@ -168,3 +168,24 @@ TEST(ProgramStart, WithoutExportsTheSettingsOpenAndTheFolderGivenThereIsImported
     EXPECT_TRUE(program.mainForm()->isVisible());
     EXPECT_EQ(program.mainForm()->controls().priceModel->rowCount(), 6);
 }
+
+TEST(ProgramStart, ANewerCopyThatIsNoProgramOfThisSystemIsNamedAndTheCatalogStarts)
+{
+    TempDir root;
+    // A program of another system, even one marked as executable, and settings of an earlier
+    // run so that no first-run dialog comes.
+    const QString newer =
+        root.write(QStringLiteral("share/FerrowCatalog/Tavrin.exe"),
+                   QByteArray("MZ\x90\x00\x03\x00\x00\x00", 8) + QByteArray(512, '\0'));
+    QFile(newer).setPermissions(QFile(newer).permissions() | QFileDevice::ExeOwner);
+    root.write(QStringLiteral("share/FerrowCatalog/FerrowConfig.ini"), "[COMMON]\r\n");
+    EmptyCatalogLoader loader;
+    ScriptedPrompts prompts;
+    CatalogProgram program(cleanProfile(root), loader, &prompts); // the system's own shell
+    ASSERT_TRUE(program.start());
+    const QStringList errors = prompts.texts(QStringLiteral("error"));
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains(newer)) << errors[0].toStdString();
+    EXPECT_TRUE(program.mainForm()->isVisible());
+    EXPECT_TRUE(QFile::exists(newer));
+}

@@ -5,12 +5,30 @@
 #include <algorithm>
 #include <cstring>
 
+namespace {
+
+// qHash of a text. A text of fewer than 16 bytes (units, codes, articles: most texts of an
+// order) is hashed as the integers its units make up, length included: Qt 6.4's qHash of so
+// short a string takes a hundred nanoseconds on an AES processor, its integer overloads a few.
+size_t hashOf(QStringView text, size_t seed)
+{
+    const qsizetype n = text.size();
+    if (n > 0 && n < 8) {
+        quint64 words[2] = {0, 0};
+        std::memcpy(words, text.utf16(), size_t(n) * sizeof(char16_t));
+        return qHashMulti(seed, n, words[0], words[1]);
+    }
+    return qHash(text, seed);
+}
+
+} // namespace
+
 quint32 SharedStrings::add(QStringView text)
 {
     if (text.isEmpty() && m_empty != kNone)
         return m_empty;
     makeRoom(m_entries.size() + 1);
-    const size_t full = qHash(text, m_seed);
+    const size_t full = hashOf(text, m_seed);
     const quint32 hash = quint32(full ^ (full >> 32));
     const size_t mask = m_slots.size() - 1;
     for (size_t i = hash & mask;; i = (i + 1) & mask) {

@@ -232,7 +232,7 @@ void MainFormLayout::build(QMainWindow *window)
     cardPage->setObjectName(u"Panel2Page"_s);
     auto *card = new QVBoxLayout(cardPage);
     card->setContentsMargins(1, 0, 1, 0);
-    card->setSpacing(3);
+    card->setSpacing(2);
     Panel4 = new QFrame(cardPage);
     Panel4->setObjectName(u"Panel4"_s);
     Panel4->setFrameShape(QFrame::Box);
@@ -264,6 +264,9 @@ void MainFormLayout::build(QMainWindow *window)
     btnSaveOnePicture->setToolTip(u"Сохранить в файл изображение  этого товара"_s);
     btnSaveOnePicture->setFlat(true);
     btnSaveOnePicture->setEnabled(false);
+    // Links more than buttons: a line of text each, so the card fits a 768-pixel screen whole.
+    for (QPushButton *link : {btnGetOnePicture, btnSaveOnePicture})
+        link->setFixedHeight(link->fontMetrics().height() + 4);
     card->addWidget(btnGetOnePicture);
     card->addWidget(btnSaveOnePicture);
 

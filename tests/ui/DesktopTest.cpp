@@ -22,6 +22,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
@@ -98,6 +100,10 @@ TEST(Desktop, MainWindowTitleBarAndBottomStripsAreOnA1024x768Screen)
     // Usable: the order grid shows lines and the price grid rows.
     EXPECT_GE(h.ui().grdZakaz->height(), 150);
     EXPECT_GE(h.ui().DBGridEh1->height(), 150);
+    // The product card, its price with the discount included, shows without scrolling.
+    auto *card = qobject_cast<QScrollArea *>(h.ui().Panel2);
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->verticalScrollBar()->maximum(), 0);
 }
 
 TEST(Desktop, MainWindowTitleBarIsOnAFullHdScreenAndKeepsTheDesignedHeight)

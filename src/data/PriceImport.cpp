@@ -27,9 +27,7 @@
 #include "data/DatabaseError.h"
 #include "data/ErrorReason.h"
 #include "data/ExportConversions.h"
-#include "data/ImageFileWriter.h"
 #include "data/ImportError.h"
-#include "data/ParallelTableBuild.h"
 #include "data/RowFeed.h"
 #include "data/TableStore.h"
 #include "data/Transaction.h"
@@ -547,24 +545,6 @@ void insertPrice(Database &db, const QString &schema, const PriceExportRows &rea
     }
 }
 
-// Price built apart on two cores, rows, indexes and triggers, in a connection of its own; null
-// when the engine would not have it that way, and the caller then builds it on one.
-std::unique_ptr<Database> buildPriceInParallel(const PriceExportRows &read, ImageFileWriter &file)
-{
-    const auto rows = [&]() -> std::unique_ptr<RowFeed::Source> {
-        return std::make_unique<MergedPriceRows>(read.first.rows, read.second.rows);
-    };
-    const auto pagesFinal = [&](BtreeSplice::ImageView image, unsigned pageSize) {
-        file.pagesFinal(image, pageSize);
-    };
-    try {
-        return ParallelTableBuild::build(CatalogTables::price(), MergedPriceRows::columns(), rows,
-                                         pagesFinal);
-    } catch (const DatabaseError &) {
-        return nullptr;
-    }
-}
-
 void importClasses(Database &db, const QString &schema, ExportLines &lines,
                    StartupMessages &messages)
 {
@@ -589,43 +569,6 @@ void importClasses(Database &db, const QString &schema, ExportLines &lines,
     messages.setStartupMessage(title + QStringLiteral("(%1)").arg(m));
 }
 
-// Finishes a working file on a thread of its own. finish() waits for it and raises what
-// failed; a file whose writing was not finished is removed.
-class BackgroundWrite {
-public:
-    BackgroundWrite(const QString &path, std::function<void()> write)
-        : m_path(path), m_thread([this, write = std::move(write)] {
-              try {
-                  write();
-              } catch (...) {
-                  m_failure = std::current_exception();
-              }
-          })
-    {
-    }
-    ~BackgroundWrite()
-    {
-        if (m_thread.joinable()) {
-            m_thread.join();
-            WorkingFile::removeQuietly(m_path);
-        }
-    }
-    BackgroundWrite(const BackgroundWrite &) = delete;
-    BackgroundWrite &operator=(const BackgroundWrite &) = delete;
-
-    void finish()
-    {
-        m_thread.join();
-        if (m_failure)
-            std::rethrow_exception(m_failure);
-    }
-
-private:
-    const QString m_path;
-    std::exception_ptr m_failure;
-    std::thread m_thread;
-};
-
 // Staged tables are dropped unless the import got through.
 class StagingGuard {
 public:
@@ -642,12 +585,6 @@ public:
     QString begin(const QString &table)
     {
         m_schemas << m_store.beginStaging(table);
-        return m_schemas.last();
-    }
-    // A copy of the table a connection of its own built.
-    QString begin(Database &built, const QString &table)
-    {
-        m_schemas << m_store.beginStagingFrom(built, table);
         return m_schemas.last();
     }
     void release() { m_schemas.clear(); }
@@ -689,35 +626,17 @@ bool ImportPriceAndClasses(TableStore &store, const QString &workFolder,
     const QString priceFile = workFolder + CatalogTables::PriceFile;
     const QString classTemporary = WorkingFile::temporaryPathFor(classFile);
     const QString priceTemporary = WorkingFile::temporaryPathFor(priceFile);
-    QString priceSchema;
-    // The built table's database is its working file: written while it is built, and finished
-    // on a second core while this one copies the table into memory and reads the classifier.
-    std::optional<ImageFileWriter> priceImage;
-    std::unique_ptr<Database> builtPrice;
-    std::optional<BackgroundWrite> priceWrite; // reads both above
-    // Rows already there stay: the caller empties the tables when it means to. The usual
-    // import into an empty table is built on two cores.
-    if (store.rowCount(CatalogTables::Price) == 0) {
-        priceImage.emplace(priceTemporary);
-        builtPrice = buildPriceInParallel(priceRows, *priceImage);
-        if (builtPrice)
-            priceRows = {}; // in the table now; their memory is wanted for its copies
-        else
-            priceImage.reset();
-    }
-    if (builtPrice) {
-        priceWrite.emplace(priceTemporary,
-                           [&] { priceImage->finish(ParallelTableBuild::imageOf(*builtPrice)); });
-        priceSchema = staging.begin(*builtPrice, CatalogTables::Price);
-    } else {
-        priceSchema = staging.begin(CatalogTables::Price);
+    // Rows already there stay: the caller empties the tables when it means to.
+    const QString priceSchema = staging.begin(CatalogTables::Price);
+    {
         Transaction transaction(db);
         db.exec(QStringLiteral("INSERT INTO \"%1\".Price SELECT * FROM \"%2\".Price")
                     .arg(priceSchema, oldPrice));
         insertPrice(db, priceSchema, priceRows, priceLines);
         transaction.commit();
-        store.completeStaging(priceSchema, CatalogTables::Price);
     }
+    priceRows = {}; // in the table now; their memory is wanted for the indexes
+    store.completeStaging(priceSchema, CatalogTables::Price);
     messages.setStartupMessage(QStringLiteral("Импорт прайса...(%1)").arg(priceCount));
 
     const QString classSchema = staging.begin(CatalogTables::Class);
@@ -733,10 +652,7 @@ bool ImportPriceAndClasses(TableStore &store, const QString &workFolder,
 
     try {
         store.writeSchemaFile(classSchema, classTemporary);
-        if (priceWrite)
-            priceWrite->finish();
-        else
-            store.writeSchemaFile(priceSchema, priceTemporary);
+        store.writeSchemaFile(priceSchema, priceTemporary);
     } catch (...) {
         WorkingFile::removeQuietly(classTemporary);
         WorkingFile::removeQuietly(priceTemporary);

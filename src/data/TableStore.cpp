@@ -299,28 +299,6 @@ QString TableStore::beginStaging(const QString &table)
     return schema;
 }
 
-QString TableStore::beginStagingFrom(Database &source, const QString &table)
-{
-    const TableDef &def = CatalogTables::definition(table);
-    const QString schema = m_db.attachMemorySchema();
-    try {
-        copySchema(source.handle(), QStringLiteral("main"), m_db.handle(), schema);
-        Statement find = m_db.prepare(
-            QStringLiteral("SELECT count(*) FROM %1.sqlite_master WHERE type='table' AND name=?1 "
-                           "COLLATE NOCASE")
-                .arg(quoted(schema)));
-        find.bind(1, def.name);
-        find.step();
-        if (find.columnInt(0) != 1)
-            throw DatabaseError(
-                QStringLiteral("The copy does not hold the table %1").arg(def.name));
-    } catch (...) {
-        m_db.detachSchema(schema);
-        throw;
-    }
-    return schema;
-}
-
 void TableStore::completeStaging(const QString &schema, const QString &table)
 {
     ensureStructure(schema, CatalogTables::definition(table));

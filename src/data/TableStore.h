@@ -40,9 +40,6 @@ public:
     // For building a table apart and swapping it in at once (the import):
     // a new schema holding the bare table (row key only, no secondary indexes or triggers).
     QString beginStaging(const QString &table);
-    // A new schema holding a copy of the table as another connection holds it in its main
-    // schema (built apart, with its indexes and triggers).
-    QString beginStagingFrom(Database &source, const QString &table);
     // Adds the indexes and triggers, after the rows, which is faster than keeping them.
     void completeStaging(const QString &schema, const QString &table);
     // Writes the schema to a file as it stands (no rename).

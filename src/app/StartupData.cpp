@@ -3,6 +3,7 @@
 #include "data/WorkingFile.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -60,6 +61,15 @@ void TidyWorkingFolder(const CatalogSettings &s)
     WorkingFile::finishInterrupted(s.WorkFolder);
     for (const QString &name : {s.PriceExportFileName, s.ClassExportFileName})
         QFile::remove(stagingPathFor(s.WorkFolder + name));
+    // What an unpacking of a downloaded archive or picture list cut short left behind.
+    for (const QString &folder : {s.WorkFolder, s.TempPictureFolder}) {
+        if (folder.isEmpty())
+            continue;
+        QDir dir(folder);
+        for (const QString &name :
+             dir.entryList({QStringLiteral(".unpack-*")}, QDir::Files | QDir::Hidden))
+            dir.remove(name);
+    }
 }
 
 void CopyExportFiles(const CatalogSettings &s)

@@ -184,11 +184,17 @@ TEST(StartupAfterCrash, TemporaryFilesOfUnfinishedSavesAreRemovedAtStart)
     const auto kept = filesOf(folder);
     for (const QString &name :
          {u"Price.lst.tmp"_s, u"Class.lst.tmp"_s, u"Main.lst.tmp"_s, u"Tree.lst.tmp"_s,
-          u"Price.lst.journal.tmp"_s, u"ExportPrice.csv.copy"_s, u"ExportClass.csv.copy"_s})
+          u"Price.lst.journal.tmp"_s, u"ExportPrice.csv.copy"_s, u"ExportClass.csv.copy"_s,
+          u".unpack-aB3xYz"_s, u"TempPicture/.unpack-Qw12Er"_s})
         dir.write(name, QByteArray(5000, 'x'));
+    dir.write(u"TempPicture/010001.jpg"_s, "picture");
 
-    TidyWorkingFolder(settingsFor(folder));
+    CatalogSettings settings = settingsFor(folder);
+    settings.TempPictureFolder = folder + u"TempPicture/"_s;
+    TidyWorkingFolder(settings);
     EXPECT_EQ(filesOf(folder), kept);
+    EXPECT_EQ(QDir(settings.TempPictureFolder).entryList(QDir::Files | QDir::Hidden),
+              QStringList(u"010001.jpg"_s));
     EXPECT_EQ(loadFolder(folder).versions, u"A A A"_s);
 }
 

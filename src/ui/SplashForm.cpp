@@ -114,14 +114,18 @@ void TAppSplashForm::showLine(const QString &line)
     emit messageChanged(line);
 }
 
-void TAppSplashForm::showEvent(QShowEvent *event)
+void TAppSplashForm::setVisible(bool visible)
 {
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        QRect frame = geometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
+    // Placed before the window system maps it: a window manager places a window that comes
+    // without a position of its own wherever it likes (top-left, on an empty screen).
+    if (visible && !isVisible()) {
+        if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+            QRect frame(QPoint(0, 0), size());
+            frame.moveCenter(screen->availableGeometry().center());
+            move(frame.topLeft());
+        }
     }
-    QWidget::showEvent(event);
+    QWidget::setVisible(visible);
 }
 
 void TAppSplashForm::changeEvent(QEvent *event)

@@ -20,13 +20,14 @@ public:
     void appendStartupMessage(const QString &text) override;
 
     QString message() const;
+    // Shown centred on the work area.
+    void setVisible(bool visible) override;
 
 signals:
     // After every change, with the whole line.
     void messageChanged(const QString &line);
 
 protected:
-    void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:

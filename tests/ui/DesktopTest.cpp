@@ -278,13 +278,17 @@ TEST(Desktop, ScreenshotOfTheSplash)
     splash.setStartupMessage(u"Инициализация данных..."_s);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&splash));
     QTest::qWait(300);
-    // Centred on the work area (the window system reports the position a moment later).
+    // Centred on the work area where the window manager shows it (the window system reports the
+    // position a moment later).
     const auto offCentre = [&] {
         const QRect onScreen(splash.mapToGlobal(QPoint(0, 0)), splash.size());
         return (onScreen.center() - splash.screen()->availableGeometry().center())
             .manhattanLength();
     };
-    EXPECT_TRUE(QTest::qWaitFor([&] { return offCentre() <= 2; }, 3000)) << offCentre();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return offCentre() <= 2; }, 3000))
+        << "at " << splash.mapToGlobal(QPoint(0, 0)).x() << ","
+        << splash.mapToGlobal(QPoint(0, 0)).y() << " frame " << splash.frameGeometry().x() << ","
+        << splash.frameGeometry().y();
     EXPECT_GT(shareShown(&splash), 0.9);
     DesktopSession::saveScreen(u"splash"_s);
 }

@@ -6,6 +6,12 @@ class StartupMessages;
 class TableStore;
 class UserPrompts;
 
+// A price export of this size or more is read by two threads, each converting one half of its
+// lines; tests make it small to read small files that way.
+struct ImportTuning {
+    qsizetype twoReadersFrom = 1 << 20;
+};
+
 // Reads the supplier's exports "ExportPrice.csv" and "ExportClass.csv" (names given by the
 // caller) from the working folder into Price and Class, adding to the rows they hold, saves
 // "Price.lst" and "Class.lst" and deletes "Tree.lst". Progress goes to the splash line.
@@ -16,4 +22,5 @@ class UserPrompts;
 // workFolder ends with a path separator.
 bool ImportPriceAndClasses(TableStore &store, const QString &workFolder,
                            const QString &priceExportFileName, const QString &classExportFileName,
-                           StartupMessages &messages, UserPrompts &prompts);
+                           StartupMessages &messages, UserPrompts &prompts,
+                           const ImportTuning &tuning = {});

@@ -122,7 +122,7 @@ protected:
     bool import()
     {
         return ImportPriceAndClasses(store, dir.path(), QStringLiteral("ExportPrice.csv"),
-                                     QStringLiteral("ExportClass.csv"), messages, prompts);
+                                     QStringLiteral("ExportClass.csv"), messages, prompts, tuning);
     }
     QStringList dump(const QString &sql)
     {
@@ -142,6 +142,7 @@ protected:
     TempDir dir;
     RecordingMessages messages;
     ScriptedPrompts prompts;
+    ImportTuning tuning;
 };
 
 TEST_F(ImportTest, ReadsBothExportsIntoTablesAndWorkingFiles)
@@ -451,3 +452,81 @@ TEST_F(ImportTest, MissingExportIsReportedAndChangesNothing)
 }
 
 } // namespace
+
+// Whether one thread reads the export or two share it, the import stores exactly the rows that a
+// plain SQL build of the same lines gives, and finds the same first bad line.
+TEST_F(ImportTest, RowsAreThoseOfAPlainSqlBuildWhetherOneOrTwoThreadsRead)
+{
+    QStringList lines;
+    for (int n = 1; n <= 60; ++n) {
+        const int id = n * 37 % 61 + 1; // not in ID order
+        lines << priceLine(id, u"C%1"_s.arg(id), u"Товар №%1 «тест»"_s.arg(id));
+    }
+    writeExports(lines, {u"1;Группа;0"_s});
+
+    Database plain;
+    plain.exec(u"CREATE TABLE Price (ID INTEGER PRIMARY KEY, CODE, FULLNAME, NDS, KOLTEK, CENA, "
+               u"MAXDISCOUNT, ARTICUL, TM, COUNTRY, ST1, ST2, ST3, WST3, VST3, IDGROUP, "
+               u"IDSUBGROUP, ISNEW, ISPHOTO, BARCODE, FULLNAME_IND, ARTICUL_IND)"_s);
+    Statement insert = plain.prepare(u"INSERT INTO Price VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, "
+                                     u"?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, "
+                                     u"?20, ?21, ?22)"_s);
+    for (const QString &line : lines) {
+        const QStringList f = line.split(u';');
+        for (int k : {1, 5, 11, 12, 13, 16, 17, 18, 19})
+            insert.bind(k, f[k - 1].toInt());
+        for (int k : {4, 6, 7, 14, 15})
+            insert.bind(k, QLocale::c().toDouble(f[k - 1]));
+        for (int k : {2, 3, 8, 9, 10, 20})
+            insert.bind(k, f[k - 1]);
+        insert.bind(21, f[2].toUpper()).bind(22, f[7].toUpper());
+        insert.exec();
+    }
+    const QString columns = u"ID, CODE, FULLNAME, NDS, KOLTEK, CENA, MAXDISCOUNT, ARTICUL, TM, "
+                            u"COUNTRY, ST1, ST2, ST3, WST3, VST3, IDGROUP, IDSUBGROUP, ISNEW, "
+                            u"ISPHOTO, BARCODE, FULLNAME_IND, ARTICUL_IND"_s;
+    const auto rowsOf = [&](Database &from) {
+        Statement q = from.prepare(u"SELECT %1 FROM Price ORDER BY ID"_s.arg(columns));
+        QStringList rows;
+        while (q.step()) {
+            QStringList values;
+            for (int i = 0; i < q.columnCount(); ++i)
+                values << q.columnText(i);
+            rows << values.join(u'|');
+        }
+        return rows;
+    };
+    const QStringList expected = rowsOf(plain);
+    ASSERT_EQ(expected.size(), 60);
+
+    for (const qsizetype twoReadersFrom : {qsizetype(1) << 20, qsizetype(1)}) {
+        SCOPED_TRACE(twoReadersFrom);
+        Database built;
+        TableStore builtStore(built);
+        ASSERT_TRUE(ImportPriceAndClasses(builtStore, dir.path(), u"ExportPrice.csv"_s,
+                                          u"ExportClass.csv"_s, messages, prompts,
+                                          ImportTuning{twoReadersFrom}));
+        EXPECT_EQ(rowsOf(built), expected);
+        Statement check = built.prepare(u"PRAGMA integrity_check"_s);
+        ASSERT_TRUE(check.step());
+        EXPECT_EQ(check.columnText(0), u"ok"_s);
+    }
+
+    // The first bad line in file order wins, whichever half holds it.
+    QStringList bad = lines;
+    bad[44] = priceLine(900, u"X"_s, u"Плохой"_s, u"1,5"_s);
+    bad[50] = priceLine(lines[3].section(u';', 0, 0).toInt(), u"D"_s, u"Повтор"_s);
+    writeExports(bad, {u"1;Группа;0"_s});
+    for (const qsizetype twoReadersFrom : {qsizetype(1) << 20, qsizetype(1)}) {
+        SCOPED_TRACE(twoReadersFrom);
+        tuning.twoReadersFrom = twoReadersFrom;
+        try {
+            import();
+            ADD_FAILURE() << "imported";
+        } catch (const ImportError &e) {
+            EXPECT_EQ(QString::fromUtf8(e.what()),
+                      u"ExportPrice.csv, строка 46, поле CENA: \"1,5\" не является числом"_s);
+        }
+        EXPECT_EQ(store.rowCount(u"Price"_s), 0);
+    }
+}

@@ -15,7 +15,7 @@ public:
     OrderExport(UserPrompts &prompts, DesktopShell &shell, const Clock &clock, int screenDpiY = 0);
 
     // Errors of the workbook writer (ECFileError, EXLSError) reach the caller; a failed save
-    // leaves no file under the chosen name and opens nothing.
+    // leaves the chosen name as it was and opens nothing.
     void ExportOrder(const QString &customerName, const QString &customerInn,
                      const OrderExportSource &orderTable, const QString &catalogDateText);
 

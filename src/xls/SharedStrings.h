@@ -10,8 +10,8 @@ class BiffStream;
 
 // The workbook's texts, each distinct text kept once and found by one look-up of its qHash;
 // cells refer to their text by entry index. The characters are copied into large blocks, so
-// the list holds no reference to the caller's strings. An entry is written in one-byte form (flags
-// 0) when every UTF-16 unit is at most 0xFF, else as UTF-16 (flags 1).
+// the list holds no reference to the caller's strings. An entry is written in one-byte form
+// (flags 0) when every UTF-16 unit is at most 0xFF, else as UTF-16 (flags 1).
 class SharedStrings {
 public:
     static constexpr quint32 kNone = 0xFFFFFFFF;

@@ -13,8 +13,8 @@ public:
     TWorkbook &Workbook() { return m_workbook; }
     const TWorkbook &Workbook() const { return m_workbook; }
 
-    // Writes the workbook as an .xls file, replacing the file completely; on failure
-    // (EXLSError, ECFileError) nothing is left under the file name.
+    // Writes the workbook as an .xls file, replacing the file completely once the new one is
+    // whole and synced; on failure (EXLSError, ECFileError) the name keeps what it had.
     void SaveAs(const QString &fileName);
 
     // Keeps the writer from writing its 21 built-in XF records.

@@ -270,9 +270,11 @@ TEST(Desktop, ScreenshotsOfEveryWindowAt1920x1080)
     shootEveryWindow();
 }
 
-TEST(Desktop, ScreenshotOfTheSplash)
+namespace {
+
+// The splash alone, centred and uncovered.
+void shootTheSplash()
 {
-    FERROW_ON_DESKTOP(1024, 768);
     TAppSplashForm splash;
     splash.show();
     splash.setStartupMessage(u"Инициализация данных..."_s);
@@ -291,6 +293,20 @@ TEST(Desktop, ScreenshotOfTheSplash)
         << splash.frameGeometry().y();
     EXPECT_GT(shareShown(&splash), 0.9);
     DesktopSession::saveScreen(u"splash"_s);
+}
+
+} // namespace
+
+TEST(Desktop, TheSplashIsCentredAt1024x768)
+{
+    FERROW_ON_DESKTOP(1024, 768);
+    shootTheSplash();
+}
+
+TEST(Desktop, TheSplashIsCentredAt1920x1080)
+{
+    FERROW_ON_DESKTOP(1920, 1080);
+    shootTheSplash();
 }
 
 TEST(Desktop, AScaledScreenOf120DpiGivesTheWorkbookMetricSetB)

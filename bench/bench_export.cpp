@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unistd.h>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -133,6 +134,7 @@ int figures()
     QTemporaryDir folder;
     const OrderExportList order = sampleOrder(kLines);
     std::vector<double> ours, xlwt;
+    ::sync();
     for (int round = 0; round < kRounds; ++round) {
         for (int i = 0; i < kOursPerRound; ++i)
             ours.push_back(exportMilliseconds(order, folder.path() +
@@ -142,6 +144,9 @@ int figures()
         if (theirs < 0)
             return 1;
         xlwt.push_back(theirs);
+        // xlwt leaves its file for the system to write out later; that must not happen during
+        // our next sync, which would then wait for both files.
+        ::sync();
     }
     const double oursMedian = median(ours), xlwtMedian = median(xlwt);
     std::printf("export_10000 %.2f ms xlwt_10000 %.2f %.4f\n", oursMedian, xlwtMedian,

@@ -101,9 +101,12 @@ PriceExportRows readPrice(Database &db, const QString &oldSchema, ExportLines &l
 
 // Both halves are in stored order; merged as the engine reads them, all in one statement.
 void insertPrice(Database &db, const QString &schema, const PriceExportRows &read,
-                 const ExportLines &lines)
+                 const ExportLines &lines, StartupMessages &messages)
 {
     MergedPriceRows merged(read.first.rows, read.second.rows);
+    merged.rowsGiven = [&](int given) {
+        messages.setStartupMessage(QStringLiteral("Импорт прайса: запись...(%1)").arg(given));
+    };
     const RowFeed feed(db, QStringLiteral("ferrow_import_price"), MergedPriceRows::columns(),
                        merged);
     try {
@@ -205,11 +208,15 @@ bool ImportPriceAndClasses(TableStore &store, const QString &workFolder,
         Transaction transaction(db);
         db.exec(QStringLiteral("INSERT INTO \"%1\".Price SELECT * FROM \"%2\".Price")
                     .arg(priceSchema, oldPrice));
-        insertPrice(db, priceSchema, priceRows, priceLines);
+        insertPrice(db, priceSchema, priceRows, priceLines, messages);
         transaction.commit();
     }
     priceRows = {}; // in the table now; their memory is wanted for the indexes
-    store.completeStaging(priceSchema, CatalogTables::Price);
+    // A large price list takes seconds for each of these steps: the splash line moves on.
+    store.completeStaging(priceSchema, CatalogTables::Price, [&](int built, int count) {
+        messages.setStartupMessage(
+            QStringLiteral("Импорт прайса: индексы...(%1 из %2)").arg(built).arg(count));
+    });
     messages.setStartupMessage(QStringLiteral("Импорт прайса...(%1)").arg(priceCount));
 
     const QString classSchema = staging.begin(CatalogTables::Class);
@@ -225,7 +232,10 @@ bool ImportPriceAndClasses(TableStore &store, const QString &workFolder,
 
     try {
         store.writeSchemaFile(classSchema, classTemporary);
-        store.writeSchemaFile(priceSchema, priceTemporary);
+        // Told only while a large price list is written, in steps.
+        store.writeSchemaFile(priceSchema, priceTemporary, [&](int percent) {
+            messages.setStartupMessage(QStringLiteral("Сохранение прайса...(%1%)").arg(percent));
+        });
     } catch (...) {
         WorkingFile::removeQuietly(classTemporary);
         WorkingFile::removeQuietly(priceTemporary);

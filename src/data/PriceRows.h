@@ -81,8 +81,13 @@ public:
             m_current = m_a++;
         else
             m_current = m_b++;
+        if (++m_given % kRowsBetweenReports == 0 && rowsGiven)
+            rowsGiven(m_given);
         return true;
     }
+    // Told the number of rows given so far, every kRowsBetweenReports rows.
+    static constexpr int kRowsBetweenReports = 65536;
+    std::function<void(int given)> rowsGiven;
     void column(int index, RowFeed::Value &value) const override;
     // The file line of the row being read, 0 before the first.
     int currentLine() const { return m_current ? m_current->line : 0; }
@@ -90,6 +95,7 @@ public:
 private:
     const PriceRow *m_a, *m_aEnd, *m_b, *m_bEnd;
     const PriceRow *m_current = nullptr;
+    int m_given = 0;
 };
 
 } // namespace PriceRows

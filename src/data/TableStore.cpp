@@ -44,8 +44,10 @@ private:
     sqlite3 *m_db = nullptr;
 };
 
-// Copies a whole schema page by page.
-void copySchema(sqlite3 *from, const QString &fromSchema, sqlite3 *to, const QString &toSchema)
+// Copies a whole schema page by page; a large one in steps, telling `copied` the percentage done
+// after each.
+void copySchema(sqlite3 *from, const QString &fromSchema, sqlite3 *to, const QString &toSchema,
+                const std::function<void(int percent)> &copied = {})
 {
     const QByteArray fromName = fromSchema.toUtf8();
     const QByteArray toName = toSchema.toUtf8();
@@ -53,7 +55,16 @@ void copySchema(sqlite3 *from, const QString &fromSchema, sqlite3 *to, const QSt
         sqlite3_backup_init(to, toName.constData(), from, fromName.constData());
     if (!backup)
         throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(to)));
-    const int rc = sqlite3_backup_step(backup, -1);
+    // 16 384 pages (64 MiB at the usual page size) a step: a few steps for the largest price
+    // lists, each well under a second.
+    const int pagesAStep = copied ? 16384 : -1;
+    int rc = SQLITE_OK;
+    do {
+        rc = sqlite3_backup_step(backup, pagesAStep);
+        const int count = sqlite3_backup_pagecount(backup);
+        if (copied && rc == SQLITE_OK && count > 0)
+            copied(int(qint64(count - sqlite3_backup_remaining(backup)) * 100 / count));
+    } while (rc == SQLITE_OK);
     sqlite3_backup_finish(backup);
     if (rc != SQLITE_DONE) {
         const int code = sqlite3_errcode(to) != SQLITE_OK ? sqlite3_errcode(to) : rc;
@@ -109,10 +120,15 @@ void TableStore::create(const QString &table)
     }
 }
 
-void TableStore::ensureStructure(const QString &schema, const TableDef &def)
+void TableStore::ensureStructure(const QString &schema, const TableDef &def,
+                                 const std::function<void(int built, int count)> &indexBuilt)
 {
-    for (const QString &sql : def.createIndexSql(schema))
-        m_db.exec(sql);
+    const QStringList indexes = def.createIndexSql(schema);
+    for (int k = 0; k < indexes.size(); ++k) {
+        m_db.exec(indexes[k]);
+        if (indexBuilt)
+            indexBuilt(k + 1, int(indexes.size()));
+    }
     for (const QString &sql : def.createTriggerSql(schema))
         m_db.exec(sql);
 }
@@ -144,7 +160,8 @@ int TableStore::rowCount(const QString &table)
     return count.columnInt(0);
 }
 
-void TableStore::writeSchemaFile(const QString &schema, const QString &filePath)
+void TableStore::writeSchemaFile(const QString &schema, const QString &filePath,
+                                 const std::function<void(int percent)> &written)
 {
     WorkingFile::removeQuietly(filePath);
     try {
@@ -154,7 +171,7 @@ void TableStore::writeSchemaFile(const QString &schema, const QString &filePath)
         FileConnection file(filePath, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
         // The file is temporary until renamed, so it needs no journal of its own.
         sqlite3_exec(file.handle(), "PRAGMA journal_mode=OFF", nullptr, nullptr, nullptr);
-        copySchema(m_db.handle(), schema, file.handle(), QStringLiteral("main"));
+        copySchema(m_db.handle(), schema, file.handle(), QStringLiteral("main"), written);
     } catch (const WorkingFileError &) {
         throw;
     } catch (const std::exception &e) {
@@ -299,9 +316,10 @@ QString TableStore::beginStaging(const QString &table)
     return schema;
 }
 
-void TableStore::completeStaging(const QString &schema, const QString &table)
+void TableStore::completeStaging(const QString &schema, const QString &table,
+                                 const std::function<void(int built, int count)> &indexBuilt)
 {
-    ensureStructure(schema, CatalogTables::definition(table));
+    ensureStructure(schema, CatalogTables::definition(table), indexBuilt);
 }
 
 void TableStore::installStaging(const QString &schema, const QString &table)

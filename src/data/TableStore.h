@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QString>
 
 #include "data/WorkingFile.h"
@@ -41,9 +43,13 @@ public:
     // a new schema holding the bare table (row key only, no secondary indexes or triggers).
     QString beginStaging(const QString &table);
     // Adds the indexes and triggers, after the rows, which is faster than keeping them.
-    void completeStaging(const QString &schema, const QString &table);
-    // Writes the schema to a file as it stands (no rename).
-    void writeSchemaFile(const QString &schema, const QString &filePath);
+    // indexBuilt, when given, is told after each index how many of how many are built.
+    void completeStaging(const QString &schema, const QString &table,
+                         const std::function<void(int built, int count)> &indexBuilt = {});
+    // Writes the schema to a file as it stands (no rename). written, when given, is told the
+    // percentage written now and then while a large schema is written.
+    void writeSchemaFile(const QString &schema, const QString &filePath,
+                         const std::function<void(int percent)> &written = {});
     // The staged table becomes the table; the old one is dropped.
     void installStaging(const QString &schema, const QString &table);
     void discardStaging(const QString &schema);
@@ -55,7 +61,8 @@ public:
     QString schemaOf(const QString &table);
 
 private:
-    void ensureStructure(const QString &schema, const TableDef &def);
+    void ensureStructure(const QString &schema, const TableDef &def,
+                         const std::function<void(int built, int count)> &indexBuilt = {});
     template <typename Refuse>
     void checkTrees(const QString &schema, const QString &table, const Refuse &refuse);
 

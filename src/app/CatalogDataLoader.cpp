@@ -10,6 +10,7 @@
 #include "data/GroupTreeBuild.h"
 #include "data/ImportError.h"
 #include "data/PriceImport.h"
+#include "data/PriceSnapshot.h"
 #include "data/WorkingTablesLoad.h"
 
 CatalogDataLoader::CatalogDataLoader()
@@ -47,8 +48,13 @@ void CatalogDataLoader::importPriceAndClasses()
 {
     const CatalogSettings &s = settings();
     try {
-        ImportPriceAndClasses(m_tables, s.WorkFolder, s.PriceExportFileName, s.ClassExportFileName,
-                              *m_messages, *m_prompts);
+        // The working file still holds the price list the import replaces.
+        PriceSnapshot before = PriceSnapshot::ofFile(s.WorkFolder + s.PriceFileName);
+        if (ImportPriceAndClasses(m_tables, s.WorkFolder, s.PriceExportFileName,
+                                  s.ClassExportFileName, *m_messages, *m_prompts)) {
+            m_priceChanges = comparePriceLists(before, PriceSnapshot::of(m_db));
+            ++m_priceComparisons;
+        }
     } catch (const ImportError &e) {
         m_prompts->error(importFailed(QString::fromUtf8(e.what())));
     } catch (const DatabaseError &e) {

@@ -26,6 +26,8 @@ public:
     // false returned. A damaged archive is told about, and the start goes on.
     bool loadWorkingTables() override;
     void buildGroupTree() override;
+    QList<PriceChange> priceChanges() const override { return m_priceChanges; }
+    int priceComparisons() const override { return m_priceComparisons; }
 
     Database &database() { return m_db; }
     TableStore &tables() { return m_tables; }
@@ -37,6 +39,8 @@ private:
     Database m_db;
     TableStore m_tables{m_db};
     GroupTreeNode m_groupTree;
+    QList<PriceChange> m_priceChanges;
+    int m_priceComparisons = 0;
     const CatalogSettings *m_settings = nullptr;
     StartupMessages *m_messages = nullptr;
     UserPrompts *m_prompts = nullptr;

@@ -179,6 +179,7 @@ bool OrderArchive::saveCurrentOrder()
         undo.commit();
         throw;
     }
+    m_book.markSaved();
     m_prompts.info(QStringLiteral("Текущий заказ сохранен."));
     return true;
 }
@@ -227,6 +228,7 @@ bool OrderArchive::load(int headerId)
     for (const OrderLine &line : lines(headerId))
         quantities.append({line.idPrice, line.kol});
     m_book.replaceLines(quantities);
+    m_book.markSaved(); // the loaded order is one the archive holds
     return true;
 }
 

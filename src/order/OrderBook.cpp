@@ -305,6 +305,7 @@ void OrderBook::clearDiscount()
 void OrderBook::setDiscountText(const QString &text)
 {
     m_discountText = text;
+    m_unsaved = true;
     if (isEmpty()) {
         emit changed();
         return;
@@ -395,8 +396,15 @@ void OrderBook::updateTotals()
     q.reset();
 }
 
+void OrderBook::markSaved()
+{
+    m_unsaved = false;
+    emit changed();
+}
+
 void OrderBook::notify(bool quantities)
 {
+    m_unsaved = true;
     updateTotals();
     emit linesChanged();
     if (quantities)

@@ -71,6 +71,13 @@ public:
 
     Database &database() const { return m_db; }
 
+    // Whether the order changed since it was last saved to or loaded from the archive.
+    bool unsavedChanges() const { return m_unsaved; }
+    // The order is in the archive as it stands (announced by changed).
+    void markSaved();
+    // As a restored draft says.
+    void setUnsavedChanges(bool unsaved) { m_unsaved = unsaved; }
+
 signals:
     // Zakaz changed: the order grid and the totals line show it anew.
     void linesChanged();
@@ -93,4 +100,5 @@ private:
     Database &m_db;
     QString m_discountText;
     QString m_totalsText;
+    bool m_unsaved = false;
 };

@@ -96,6 +96,7 @@ OrderDraft::Restored OrderDraft::restoreInto(OrderBook &order) const
     // The discount first, so the lines are priced with it as they were.
     order.setDiscountText(discountText);
     order.addQuantities(quantities);
+    order.setUnsavedChanges(unsaved);
     return restored;
 }
 

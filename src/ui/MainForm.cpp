@@ -101,6 +101,8 @@ TAppMainForm::TAppMainForm(const Services &services, const StartupEnvironment &w
         m_services.clock ? *m_services.clock : *m_systemClock, m_services.settings);
     m_archive = std::make_unique<ArchiveAccess>(*m_orderArchive);
     createDialogs();
+    if (!m_endRequested)
+        restoreDraft();
 }
 
 TAppMainForm::~TAppMainForm()
@@ -190,6 +192,7 @@ void TAppMainForm::connectControls()
     connect(m_ui.SpeedButton9, &QToolButton::clicked, this, &QWidget::close);
 
     connect(m_ui.SpeedButton6, &QToolButton::clicked, this, &TAppMainForm::SpeedButton6Click);
+    connectBuyerCommands();
     connect(m_ui.btnGetNewPrice, &QToolButton::clicked, this, &TAppMainForm::btnGetNewPriceClick);
     connect(m_ui.btnGetNewPictures, &QToolButton::clicked, this,
             &TAppMainForm::btnGetNewPicturesClick);
@@ -249,6 +252,7 @@ void TAppMainForm::installShortcuts()
         {QKeySequence(Qt::Key_F5), m_ui.btnGetNewPrice},
         {QKeySequence(Qt::SHIFT | Qt::Key_F5), m_ui.btnGetNewPictures},
         {QKeySequence(Qt::CTRL | Qt::Key_Q), m_ui.SpeedButton9},
+        {QKeySequence(Qt::CTRL | Qt::Key_L), m_ui.btnOrderFromList},
     };
     for (const auto &[sequence, button] : keys) {
         auto *shortcut = new QShortcut(sequence, this);
@@ -409,11 +413,20 @@ void TAppMainForm::showEvent(QShowEvent *event)
         SpeedButton7Click();
         m_ui.SpeedButton7->setChecked(true);
         FormActivate();
+        if (!m_draftNote.isEmpty())
+            QTimer::singleShot(0, this, [this] {
+                const QString note = std::exchange(m_draftNote, QString());
+                m_services.prompts.info(note);
+            });
     }
 }
 
 void TAppMainForm::closeEvent(QCloseEvent *event)
 {
+    if (!askSaveBeforeClose()) {
+        event->ignore();
+        return;
+    }
     // A transfer still waiting must not outlive the window it reports to.
     if (m_exchange->Running())
         m_exchange->Abort();

@@ -36,6 +36,7 @@ class TAppOpenForm;
 class TcsExchange;
 class QtEventPump;
 class OrderArchiveAccess;
+class PriceChangesForm;
 
 // The catalog's main window. Its creation does all of start-up's work; closing it ends the
 // program. It owns the browsing, product card and order-entry state and the dialogs.
@@ -108,6 +109,14 @@ public:
     // without a screen. It chooses the workbook's metric set.
     static int screenDpiBeforeScaling(const QScreen *screen);
 
+    // The buyer's shortcuts: an order from a list, the scanner, the price changes, the draft.
+    void btnOrderFromListClick();
+    void btnPriceChangesClick();
+    // Makes the product the current row of the price grid, widening the filter if it hides it;
+    // false when the price list does not hold it.
+    bool showProduct(int priceId);
+    PriceChangesForm *priceChangesForm() const { return m_priceChangesForm; }
+
 protected:
     bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -143,6 +152,17 @@ private:
     void btnSaveOnePictureClick();
     int currentPriceId() const;
     const Clock &clock() const;
+
+    void connectBuyerCommands();
+    // A scanned barcode followed by Enter in the search line: true when it was one.
+    bool scannerEnter(const QString &text);
+    // The order draft: restored once at creation, saved after every change of the order.
+    void restoreDraft();
+    void saveDraft();
+    // Closing with an order not saved to the archive: false when the user keeps the program.
+    bool askSaveBeforeClose();
+    // After a price update: the digest once, when the update changed something.
+    void priceUpdated();
 
     // Quantity entry and the order.
     void showKolDialog();
@@ -193,4 +213,8 @@ private:
     QSize m_placedFrame;    // the frame's extra size the last placing knew
     bool m_syncingSearch = false;
     int m_priceTotal = -1; // rows of the catalog; -1: to be counted
+    QString m_draftPath; // empty until the draft has been restored
+    QString m_draftNote; // what restoring the draft has to tell at the first showing
+    int m_seenPriceComparisons = 0;
+    PriceChangesForm *m_priceChangesForm = nullptr;
 };

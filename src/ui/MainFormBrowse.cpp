@@ -189,6 +189,8 @@ bool TAppMainForm::SerchTextKeyDown(QKeyEvent *event)
         return true;
     case Qt::Key_Return:
     case Qt::Key_Enter: {
+        if (scannerEnter(m_ui.SerchText->text()))
+            return true;
         const QString code =
             m_ui.priceModel->fieldValue(m_ui.DBGridEh1->currentIndex().row(), u"CODE"_s).toString();
         if (code.trimmed().isEmpty())

@@ -141,6 +141,7 @@ void TAppMainForm::btnGetNewPriceClick()
         splash->hide();
     // The main window takes over from the splash: its activation steps run again.
     FormActivate();
+    priceUpdated();
 }
 
 void TAppMainForm::btnGetNewPicturesClick()

@@ -91,6 +91,10 @@ void MainFormLayout::build(QMainWindow *window)
         commandButton(ToolBar1, u"btnGetNewPrice"_s, u"Обновить данные"_s, u"update-data"_s);
     btnGetNewPictures = commandButton(ToolBar1, u"btnGetNewPictures"_s, u"Обновить изображения"_s,
                                       u"update-pictures"_s);
+    btnOrderFromList = commandButton(ToolBar1, u"btnOrderFromList"_s,
+                                     u"Заказ из списка… (Ctrl+L)"_s, u"order-from-list"_s);
+    btnPriceChanges =
+        commandButton(ToolBar1, u"btnPriceChanges"_s, u"Изменения прайса"_s, u"price-changes"_s);
     SpeedButton4 = commandButton(ToolBar1, u"SpeedButton4"_s, u"Настройки"_s, u"settings"_s);
     SpeedButton7 = commandButton(ToolBar1, u"SpeedButton7"_s, u"Вкл/Выкл информации о товаре"_s,
                                  u"product-card"_s);

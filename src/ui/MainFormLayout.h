@@ -33,10 +33,12 @@ struct MainFormLayout {
     QToolButton *SpeedButton6 = nullptr;   // export
     QToolButton *btnGetNewPrice = nullptr; // price update
     QToolButton *btnGetNewPictures = nullptr;
-    QToolButton *SpeedButton4 = nullptr; // settings
-    QToolButton *SpeedButton7 = nullptr; // product card on/off
-    QToolButton *SpeedButton8 = nullptr; // help
-    QToolButton *SpeedButton9 = nullptr; // close
+    QToolButton *SpeedButton4 = nullptr;     // settings
+    QToolButton *SpeedButton7 = nullptr;     // product card on/off
+    QToolButton *SpeedButton8 = nullptr;     // help
+    QToolButton *SpeedButton9 = nullptr;     // close
+    QToolButton *btnOrderFromList = nullptr; // order from a list of codes and quantities
+    QToolButton *btnPriceChanges = nullptr;  // what the last price update changed
     QFrame *pnlExchange = nullptr;
     QLabel *lblcsMsg = nullptr;
     QPushButton *btnExchangeCancel = nullptr;

@@ -66,6 +66,10 @@ TEST_F(OrderDraftTest, EveryChangeIsSavedAndTheNextStartGetsLinesAndDiscountBack
     }
     EXPECT_EQ(kolzak(1), 6);
 
+    EXPECT_TRUE(restarted.unsavedChanges());
+    restarted.markSaved();
+    EXPECT_FALSE(restarted.unsavedChanges());
+
     // Emptying the order leaves an empty draft.
     book.addOrderLine(3, 1);
     book.clear();
@@ -85,6 +89,7 @@ TEST_F(OrderDraftTest, LinesOfProductsThatLeftThePriceListAreDroppedAndNamed)
     ASSERT_EQ(restored.dropped.size(), 1);
     EXPECT_EQ(restored.dropped.at(0).priceId, 3);
     EXPECT_EQ(book.lineCount(), 2);
+    EXPECT_FALSE(book.unsavedChanges()); // as the draft says: it was in the archive
     EXPECT_EQ(OrderDraft::droppedText(restored.dropped),
               QStringLiteral("Товаров этих строк сохранённого заказа больше нет в прайсе, они не "
                              "восстановлены: 300 Клей (5 шт.)."));

@@ -74,6 +74,28 @@ TEST_F(CatalogDataLoaderTest, FailedImportIsShownAndTheLastGoodCatalogStarts)
     EXPECT_EQ(products(), 1);
 }
 
+TEST_F(CatalogDataLoaderTest, AnImportAtStartIsComparedWithTheListBeforeIt)
+{
+    writeExports(base, u"12.50"_s);
+    ASSERT_TRUE(InitData(settings, loader));
+    EXPECT_EQ(loader.priceComparisons(), 1);
+    ASSERT_EQ(loader.priceChanges().size(), 1); // against no list at all: new
+    EXPECT_EQ(loader.priceChanges().at(0).kind, PriceChange::New);
+
+    // The next start imports a dearer list; a failed import compares nothing.
+    writeExports(work, u"15.00"_s);
+    settings.IsImportOnStart = 1;
+    CatalogDataLoader next;
+    next.setServices(settings, messages, prompts);
+    ASSERT_TRUE(InitData(settings, next));
+    ASSERT_EQ(next.priceChanges().size(), 1);
+    EXPECT_EQ(next.priceChanges().at(0).kind, PriceChange::PriceUp);
+    EXPECT_DOUBLE_EQ(*next.priceChanges().at(0).percent, 20);
+    writeExports(work, u"bad"_s);
+    next.importPriceAndClasses();
+    EXPECT_EQ(next.priceComparisons(), 1);
+}
+
 TEST_F(CatalogDataLoaderTest, NoExportsAndNoWorkingFilesEndTheStartWithTheMessage)
 {
     EXPECT_FALSE(InitData(settings, loader));

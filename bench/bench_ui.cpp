@@ -1,9 +1,10 @@
-// The main window on a generated 100 000-product catalog, offscreen: a keystroke in the
-// search line until the price grid has repainted, and the same search in the core alone as
-// the anchor (what the window adds on top of the filter).
+// The main window on a generated 100 000-product catalog, offscreen, each event through to the
+// window painted again: a keystroke in the search line (beside the same search in the core
+// alone, what the window adds on top of the filter), a click on a node of the group tree, and
+// "Только новинки" turned on or off.
 //
-// "--figures" prints "search_repaint_100k <ms> ms search_core_100k <ms> <ratio>" (medians);
-// without it Google Benchmark runs.
+// "--figures" prints "keystroke_100k <ms> ms search_core_100k <ms> <ratio>", "tree_click_100k
+// <ms> ms" and "only_new_100k <ms> ms" (medians); without it Google Benchmark runs.
 #include "BenchSupport.h"
 #include "CatalogGenerator.h"
 
@@ -22,10 +23,13 @@
 #include "ui/TitleHeaderView.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QTreeView>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -145,6 +149,58 @@ std::vector<double> searchRepaints(int rounds)
     return times;
 }
 
+// A click on a node of the group tree, through to the window painted with the node's products.
+std::vector<double> treeClicks(int rounds)
+{
+    const MainFormLayout &ui = window().form->controls();
+    QTreeView *tree = ui.vdtGroupsTree;
+    const QAbstractItemModel *model = tree->model();
+    QList<QModelIndex> nodes;
+    const QModelIndex root = model->index(0, 0);
+    tree->expand(root);
+    for (int g = 0; g < std::min(model->rowCount(root), 8); ++g) {
+        const QModelIndex group = model->index(g, 0, root);
+        nodes << group;
+        tree->expand(group);
+        if (model->rowCount(group) > 0)
+            nodes << model->index(0, 0, group);
+    }
+    nodes << root;
+    QApplication::processEvents();
+    std::vector<double> times;
+    for (int r = 0; r < rounds; ++r) {
+        for (const QModelIndex &node : nodes) {
+            tree->scrollTo(node);
+            QApplication::processEvents();
+            const QPoint at = tree->visualRect(node).center();
+            times.push_back(BenchSupport::millisecondsOf([&] {
+                QMouseEvent press(QEvent::MouseButtonPress, at, tree->viewport()->mapToGlobal(at),
+                                  Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+                QApplication::sendEvent(tree->viewport(), &press);
+                QMouseEvent release(QEvent::MouseButtonRelease, at,
+                                    tree->viewport()->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                                    Qt::NoModifier);
+                QApplication::sendEvent(tree->viewport(), &release);
+                QApplication::processEvents();
+            }));
+        }
+    }
+    return times;
+}
+
+// "Только новинки" turned on and off, each through to the window painted.
+std::vector<double> onlyNewToggles(int rounds)
+{
+    const MainFormLayout &ui = window().form->controls();
+    std::vector<double> times;
+    for (int r = 0; r < 2 * rounds; ++r)
+        times.push_back(BenchSupport::millisecondsOf([&] {
+            ui.chbOnlyNew->click();
+            QApplication::processEvents();
+        }));
+    return times;
+}
+
 std::vector<double> coreSearches(int rounds)
 {
     Browsing browsing(window().loader.database());
@@ -184,8 +240,10 @@ int main(int argc, char **argv)
         window();
         const double repaint = median(searchRepaints(5));
         const double core = median(coreSearches(5));
-        std::printf("search_repaint_100k %.3f ms search_core_100k %.3f %.2f\n", repaint, core,
+        std::printf("keystroke_100k %.3f ms search_core_100k %.3f %.2f\n", repaint, core,
                     core > 0 ? repaint / core : 0.0);
+        std::printf("tree_click_100k %.3f ms\n", median(treeClicks(3)));
+        std::printf("only_new_100k %.3f ms\n", median(onlyNewToggles(5)));
         std::fflush(stdout);
         theWindow.reset();
         return 0;

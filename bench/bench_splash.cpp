@@ -8,11 +8,12 @@
 #include "SilentPrompts.h"
 
 #include "app/CatalogDataLoader.h"
+#include "app/WorkingPaths.h"
 #include "common/CatalogSettings.h"
 #include "common/StartupMessages.h"
 
 #include <QCoreApplication>
-#include <QDir>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <chrono>
 #include <cstdio>
@@ -56,20 +57,15 @@ int main(int argc, char **argv)
         return 0;
     }
     QTemporaryDir dir;
-    const QString work = BenchSupport::folderOf(dir);
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("USERPROFILE"), BenchSupport::folderOf(dir));
+    CatalogSettings settings;
+    PrepareWorkingFolder(settings, env);
+    settings.PathBase = settings.WorkFolder;
     CatalogGeneratorOptions options;
     options.products = 1000000;
-    writeCatalog(work, options);
+    writeCatalog(settings.WorkFolder, options);
 
-    CatalogSettings settings;
-    settings.WorkFolder = work;
-    settings.PathBase = work;
-    settings.PriceFileName = QStringLiteral("Price.lst");
-    settings.ClassFileName = QStringLiteral("Class.lst");
-    settings.MainFileName = QStringLiteral("Main.lst");
-    settings.DocFileName = QStringLiteral("Doc.lst");
-    settings.PriceExportFileName = QStringLiteral("ExportPrice.csv");
-    settings.ClassExportFileName = QStringLiteral("ExportClass.csv");
     TimedMessages messages;
     SilentPrompts prompts;
     CatalogDataLoader loader;

@@ -213,8 +213,8 @@ private:
     QSize m_placedFrame;    // the frame's extra size the last placing knew
     bool m_syncingSearch = false;
     int m_priceTotal = -1; // rows of the catalog; -1: to be counted
-    QString m_draftPath; // empty until the draft has been restored
-    QString m_draftNote; // what restoring the draft has to tell at the first showing
+    QString m_draftPath;   // empty until the draft has been restored
+    QString m_draftNote;   // what restoring the draft has to tell at the first showing
     int m_seenPriceComparisons = 0;
     PriceChangesForm *m_priceChangesForm = nullptr;
 };

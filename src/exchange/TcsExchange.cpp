@@ -192,7 +192,15 @@ bool TcsExchange::runOperation(bool stopButton, const std::function<bool()> &bod
 bool TcsExchange::download(const QString &url, const QString &filePath, qint64 maxBytes,
                            int seconds)
 {
-    return m_http.get(url, filePath, {maxBytes, seconds});
+    const bool came = m_http.get(url, filePath, {maxBytes, seconds});
+    // What lands in the working folder (the price archive, the picture list) is the owner's
+    // alone, as every working file; pictures in their own folder keep the usual rights.
+    for (const QString &folder : {m_pathToBase, m_pathToTmpPictures}) {
+        if (!folder.isEmpty() && filePath.startsWith(withSeparator(folder)) &&
+            QFile::exists(filePath))
+            QFile::setPermissions(filePath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    return came;
 }
 
 void TcsExchange::removeFiles(const QString &folder, const QStringList &masks)

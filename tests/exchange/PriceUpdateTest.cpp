@@ -59,6 +59,14 @@ TEST_F(PriceUpdateTest, AGoodArchiveIsUnpackedByBareNameIntoTheWorkingFolder)
     files.sort();
     EXPECT_EQ(files, (QStringList{u"ExportClass.csv"_s, u"ExportPrice.csv"_s,
                                   u"ExportToCatalog.zip"_s, u"Price.lst"_s}));
+    // The archive and the exports are the owner's alone, as every working file.
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                            QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                            QFileDevice::WriteOther | QFileDevice::ExeOther;
+    for (const QString &name :
+         {u"ExportToCatalog.zip"_s, u"ExportPrice.csv"_s, u"ExportClass.csv"_s})
+        EXPECT_EQ(QFile::permissions(work.file(name)) & others, QFileDevice::Permissions())
+            << name.toStdString();
     EXPECT_FALSE(QDir(work.file(u"export"_s)).exists());
     EXPECT_FALSE(QFile::exists(work.file(u"../ExportCatalog.csv"_s)));
     EXPECT_FALSE(QFile::exists(work.file(u"../../ExportCatalog.csv"_s)));

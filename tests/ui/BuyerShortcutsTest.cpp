@@ -276,3 +276,56 @@ TEST(BuyerShortcuts, ClosingWithAnOrderNotInTheArchiveAsksYesNoOrCancel)
     h.window().show();
     EXPECT_TRUE(h.window().close());
 }
+
+// The next start over the same working folder finds the order again, with its discount, and
+// names the line whose product has left the price list.
+TEST(BuyerShortcuts, TheNextStartRestoresTheDraftAndNamesTheLinesItCannot)
+{
+    MainWindowHarness h;
+    h.window().orderBook().addOrderLine(1, 2);
+    h.window().orderBook().addOrderLine(4, 5);
+    QTest::keyClicks(h.ui().eProc, u"5"_s);
+    const QString path = h.settings().WorkFolder + OrderDraft::fileName();
+    OrderDraft draft = OrderDraft::load(path);
+    ASSERT_EQ(draft.lines.size(), 2);
+    draft.lines.append({999, 3, u"99999"_s, u"Снятый товар"_s});
+    draft.save(path);
+    const QString totals = h.ui().Label1->text();
+
+    // The first copy keeps its working folder locked while it runs: the next start gets a copy
+    // of the folder as the first one leaves it.
+    TempDir profile;
+    const QString from = h.dir().path() + u"Application Data/FerrowCatalog/"_s;
+    for (const QString &name : QDir(from).entryList(QDir::Files | QDir::Hidden)) {
+        QFile file(from + name);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        profile.write(u"Application Data/FerrowCatalog/"_s + name, file.readAll());
+    }
+
+    CatalogSettings settings;
+    NoStartupMessages messages;
+    ScriptedPrompts prompts;
+    RecordingShell shell;
+    CatalogDataLoader loader;
+    loader.setServices(settings, messages, prompts);
+    StartupEnvironment where;
+    where.env = QProcessEnvironment();
+    where.env.insert(u"USERPROFILE"_s, profile.path());
+    where.programPath = h.dir().path() + u"program/ferrow-catalog"_s;
+    TAppMainForm::Services services{settings,          messages,           prompts, shell, loader,
+                                    loader.database(), &loader.groupTree()};
+    TAppMainForm next(services, where);
+    ASSERT_FALSE(next.endRequested());
+    next.show();
+    QTest::qWait(50);
+
+    EXPECT_EQ(next.orderBook().lineCount(), 2);
+    EXPECT_EQ(next.controls().eProc->text(), u"5"_s);
+    EXPECT_EQ(next.controls().Label1->text(), totals);
+    EXPECT_EQ(next.controls().zakazModel->rowCount(), 2);
+    const QStringList notes = prompts.texts(u"info"_s);
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_TRUE(notes.at(0).contains(u"99999 Снятый товар (3 шт.)"_s)) << notes.at(0).toStdString();
+    // The draft no longer holds it.
+    EXPECT_EQ(OrderDraft::load(settings.WorkFolder + OrderDraft::fileName()).lines.size(), 2);
+}

@@ -31,13 +31,8 @@ StartupSequence::Outcome StartupSequence::run(const StartupEnvironment &where,
     PrepareWorkingFolder(m_settings, where.env);
     // Before anything in the folder is read or written: two copies importing at once would
     // rename their files over each other's.
-    m_folderLock = std::make_unique<WorkingFolderLock>(m_settings.WorkFolder);
-    if (!m_folderLock->isHeld()) {
-        m_folderLock.reset();
-        m_prompts.info(QStringLiteral("Электронный каталог уже открыт. Перейдите в его окно: "
-                                      "вторая копия программы закрывается, ничего не изменив."));
+    if (!lockWorkingFolder())
         return Outcome::AlreadyOpen;
-    }
     TidyWorkingFolder(m_settings);
     try {
         ReadSettings(m_settings, m_settings.WorkFolder, m_settings.ConfigFileName, programFolder);
@@ -52,6 +47,9 @@ StartupSequence::Outcome StartupSequence::run(const StartupEnvironment &where,
 
     if (handOffToNewerCopy(where.programPath))
         return Outcome::HandedOff;
+    // The lock was let go for a newer copy that did not start; another copy may have taken it.
+    if (!m_folderLock && !lockWorkingFolder())
+        return Outcome::AlreadyOpen;
 
     m_messages.setStartupMessage(QStringLiteral("Инициализация данных..."));
     // An import that is refused leaves the working price table as it was: the caption must then
@@ -76,6 +74,17 @@ StartupSequence::Outcome StartupSequence::run(const StartupEnvironment &where,
     return Outcome::Ready;
 }
 
+bool StartupSequence::lockWorkingFolder()
+{
+    m_folderLock = std::make_unique<WorkingFolderLock>(m_settings.WorkFolder);
+    if (m_folderLock->isHeld())
+        return true;
+    m_folderLock.reset();
+    m_prompts.info(QStringLiteral("Электронный каталог уже открыт. Перейдите в его окно: "
+                                  "вторая копия программы закрывается, ничего не изменив."));
+    return false;
+}
+
 bool StartupSequence::handOffToNewerCopy(const QString &programPath)
 {
     const QString newer = m_settings.WorkFolder + newerCopyName();
@@ -88,6 +97,8 @@ bool StartupSequence::handOffToNewerCopy(const QString &programPath)
     const QString self = QFileInfo(programPath.trimmed()).canonicalFilePath();
     if (!self.isEmpty() && self == QFileInfo(newer).canonicalFilePath())
         return false;
+    // The newer copy takes the folder's lock as it starts, before this copy has ended.
+    m_folderLock.reset();
     if (m_shell.startProgram(newer))
         return true;
     // A copy that cannot start would end every start: say what the file is and carry on with

@@ -54,6 +54,10 @@ public:
     static QString newerCopyName() { return QStringLiteral("Tavrin.exe"); }
 
 private:
+    // Takes the working folder for this copy; false, with the user told, when another has it.
+    bool lockWorkingFolder();
+    // Starts the newer copy the working folder holds, if any, letting go of the folder's lock
+    // for it; true when it started.
     bool handOffToNewerCopy(const QString &programPath);
 
     CatalogSettings &m_settings;

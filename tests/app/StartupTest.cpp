@@ -314,6 +314,28 @@ TEST_F(StartupSequenceTest, NewerCopyIsStartedAndNoDataLoaded)
     EXPECT_TRUE(m_prompts.shown.empty());
 }
 
+// The newer copy takes the working folder's lock as it starts: this copy, about to end, must
+// have let go of it by then, and take it back when the newer copy does not start.
+TEST_F(StartupSequenceTest, NewerCopyFindsTheWorkingFolderFree)
+{
+    putNewerCopy();
+    for (const bool starts : {true, false}) {
+        SCOPED_TRACE(starts ? "the newer copy starts" : "the newer copy does not start");
+        m_shell.answer = starts;
+        bool freeForTheNewerCopy = false;
+        m_shell.onStart = [&](const QString &) {
+            freeForTheNewerCopy = WorkingFolderLock(workFolder()).isHeld();
+        };
+        StartupSequence seq(m_settings, m_loader, m_prompts, m_shell, m_loader);
+        EXPECT_EQ(seq.run(where(m_root.file(QStringLiteral("bin/ferrow-catalog"))),
+                          QStringLiteral("Каталог")),
+                  starts ? StartupSequence::Outcome::HandedOff : StartupSequence::Outcome::Ready);
+        EXPECT_TRUE(freeForTheNewerCopy);
+        // Going on with this version, this copy holds the folder again.
+        EXPECT_EQ(WorkingFolderLock(workFolder()).isHeld(), starts);
+    }
+}
+
 TEST_F(StartupSequenceTest, NewerCopyThatWillNotStartIsNamedAndTheStartGoesOn)
 {
     putNewerCopy();

@@ -61,5 +61,7 @@ bool RecordingShell::openUrl(const QString &url)
 bool RecordingShell::startProgram(const QString &programPath)
 {
     startedPrograms << programPath;
+    if (onStart)
+        onStart(programPath);
     return answer;
 }

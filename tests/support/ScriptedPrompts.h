@@ -5,6 +5,7 @@
 
 #include <QStringList>
 #include <deque>
+#include <functional>
 
 // Prompts answered from a script; every question and message is recorded in order.
 class ScriptedPrompts : public UserPrompts {
@@ -36,6 +37,8 @@ public:
     QStringList openedUrls;
     QStringList startedPrograms;
     bool answer = true;
+    // Called as a program is started, before the answer is given.
+    std::function<void(const QString &programPath)> onStart;
 
     bool openDocument(const QString &filePath) override;
     bool openUrl(const QString &url) override;

@@ -69,7 +69,6 @@ public:
         m_abortRequested = false;
         m_abortDeadline = QDeadlineTimer(QDeadlineTimer::Forever);
     }
-    bool abortRequested() const { return m_abortRequested; }
 
 private:
     static size_t writeCallback(char *data, size_t size, size_t count, void *self);

@@ -33,15 +33,13 @@ public:
     // commit() still syncs the whole file.
     void startWriteBack(qint64 offset, qint64 length);
 
-    // The file that receives the bytes: the file name with symbolic links followed.
-    const QString &targetName() const { return m_target; }
     const QString &errorString() const { return m_error; }
 
 private:
     void discard();
 
     QString m_fileName;
-    QString m_target;
+    QString m_target; // the file that receives the bytes: the file name with links followed
     QString m_temporaryName;
     QFile m_file;
     QString m_error;

@@ -12,7 +12,6 @@
 #include "data/CatalogTables.h"
 #include "data/Database.h"
 #include "data/DatabaseError.h"
-#include "data/ExportConversions.h"
 #include "data/ExportLines.h"
 #include "data/ImportError.h"
 #include "data/LineReader.h"
@@ -22,7 +21,6 @@
 #include "data/TableStore.h"
 #include "data/Transaction.h"
 
-using namespace ExportConversions;
 using namespace Qt::StringLiterals;
 
 namespace {

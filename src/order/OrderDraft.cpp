@@ -2,6 +2,7 @@
 
 #include "data/Database.h"
 #include "data/DatabaseError.h"
+#include "data/ErrorReason.h"
 #include "data/Statement.h"
 #include "data/WorkingFile.h"
 #include "order/OrderBook.h"
@@ -11,6 +12,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringList>
+
+#include <cerrno>
 
 namespace {
 
@@ -53,9 +56,12 @@ OrderDraft OrderDraft::load(const QString &filePath)
     QFile file(filePath);
     if (!file.exists())
         return {};
+    errno = 0;
     if (!file.open(QIODevice::ReadOnly))
         throw WorkingFileError(
-            QStringLiteral("Черновик заказа %1 не читается: %2").arg(filePath, file.errorString()));
+            QStringLiteral("Черновик заказа %1 не читается: %2. Проверьте права на рабочий "
+                           "каталог; заказ из черновика не восстановлен.")
+                .arg(filePath, ErrorReason::ofSystem(errno, file.errorString())));
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
     const QJsonObject root = doc.object();

@@ -1,6 +1,7 @@
 #include "ui/OrderListForm.h"
 
 #include "common/TextUtils.h"
+#include "data/ErrorReason.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -19,6 +20,8 @@
 #include <QStringDecoder>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <cerrno>
 
 using namespace Qt::StringLiterals;
 
@@ -218,9 +221,10 @@ void OrderListForm::openFile()
     if (path.isEmpty())
         return;
     QFile file(path);
+    errno = 0;
     if (!file.open(QIODevice::ReadOnly)) {
         m_source->setText(u"Файл «%1» не открывается: %2. Выберите другой файл."_s.arg(
-            QFileInfo(path).fileName(), file.errorString()));
+            QFileInfo(path).fileName(), ErrorReason::ofSystem(errno, file.errorString())));
         return;
     }
     showList(decodeListFile(file.readAll()), u"Файл: "_s + QFileInfo(path).fileName());

@@ -120,4 +120,14 @@ QByteArray toCp1251(const QString &text)
     return encoder.encode(text);
 }
 
+QString fromCp1251OrUtf8(const QByteArray &bytes)
+{
+    if (!isUtf8BeyondAscii(bytes))
+        return fromCp1251(bytes);
+    QString text = QString::fromUtf8(bytes);
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    return text;
+}
+
 } // namespace TextUtils

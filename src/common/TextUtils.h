@@ -23,5 +23,8 @@ QByteArray toCp1251(const QString &text);
 // order mark counts). Text in the Cyrillic Windows code page practically never is: its letters
 // are bytes 0xC0 to 0xFF, which UTF-8 only allows before continuation bytes.
 bool isUtf8BeyondAscii(const QByteArray &bytes);
+// Text of a file written in the Cyrillic Windows code page, or saved as UTF-8 instead (then
+// read as what it is, its byte order mark dropped, rather than as garbled letters).
+QString fromCp1251OrUtf8(const QByteArray &bytes);
 
 } // namespace TextUtils

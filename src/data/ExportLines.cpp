@@ -15,16 +15,8 @@ ExportLines::ExportLines(const QString &path, const QString &fileName) : m_fileN
     if (!file.open(QIODevice::ReadOnly))
         throw ImportError(QStringLiteral("Не удалось прочитать файл %1: %2.")
                               .arg(fileName, ErrorReason::ofSystem(errno, file.errorString())));
-    const QByteArray bytes = file.readAll();
-    // Exports come in the Cyrillic Windows code page; one saved as UTF-8 by mistake is
-    // read as what it is rather than as garbled names.
-    if (TextUtils::isUtf8BeyondAscii(bytes)) {
-        m_text = QString::fromUtf8(bytes);
-        if (m_text.startsWith(QChar(0xFEFF)))
-            m_text.remove(0, 1);
-    } else {
-        m_text = TextUtils::fromCp1251(bytes);
-    }
+    // Exports come in the Cyrillic Windows code page, now and then saved as UTF-8 by mistake.
+    m_text = TextUtils::fromCp1251OrUtf8(file.readAll());
     m_end = m_text.size();
     nextLine(); // the header, whatever it holds
 }

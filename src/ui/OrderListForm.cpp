@@ -17,7 +17,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QShortcut>
-#include <QStringDecoder>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -174,15 +173,6 @@ OrderListForm::OrderListForm(std::function<OrderListPreview(const QString &)> bu
     showList(QString(), QString());
 }
 
-QString OrderListForm::decodeListFile(const QByteArray &bytes)
-{
-    if (TextUtils::isUtf8BeyondAscii(bytes)) {
-        QStringDecoder utf8(QStringDecoder::Utf8);
-        return utf8(bytes);
-    }
-    return TextUtils::fromCp1251(bytes);
-}
-
 void OrderListForm::showList(const QString &text, const QString &source)
 {
     m_model->setPreview(nullptr);
@@ -227,7 +217,7 @@ void OrderListForm::openFile()
             QFileInfo(path).fileName(), ErrorReason::ofSystem(errno, file.errorString())));
         return;
     }
-    showList(decodeListFile(file.readAll()), u"Файл: "_s + QFileInfo(path).fileName());
+    showList(TextUtils::fromCp1251OrUtf8(file.readAll()), u"Файл: "_s + QFileInfo(path).fileName());
 }
 
 void OrderListForm::pasteClipboard()

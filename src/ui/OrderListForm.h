@@ -27,9 +27,6 @@ public:
     const OrderListPreview &preview() const { return m_preview; }
     QTableView *grid() const { return m_grid; }
 
-    // A list file's text: UTF-8 when it is, otherwise the Cyrillic Windows code page.
-    static QString decodeListFile(const QByteArray &bytes);
-
 private:
     std::function<OrderListPreview(const QString &)> m_build;
     OrderListPreview m_preview;

@@ -23,7 +23,9 @@ void PriceRow::setTexts(const std::array<QStringView, Count> &values)
     for (QStringView v : values)
         need += v.size() * 3;
     texts.resize(need);
-    QStringEncoder encoder(QStringEncoder::Utf8);
+    // Each text on its own: a text cut to its field's size can end in the first half of a
+    // character beyond 16 bits, which must not run on into the next text's bytes.
+    QStringEncoder encoder(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
     char *out = texts.data();
     for (int k = 0; k < Count; ++k) {
         out = encoder.appendToBuffer(out, values[k]);

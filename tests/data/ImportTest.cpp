@@ -439,6 +439,23 @@ TEST_F(ImportTest, ExportSavedAsUtf8IsReadAsUtf8)
     }
 }
 
+// A UTF-8 export can hold characters beyond 16 bits; a name cut to its field's size between the
+// two halves of one leaves the fields after it as they were.
+TEST_F(ImportTest, ANameCutInsideACharacterLeavesTheNextFieldsWhole)
+{
+    const QString name = QString(199, QChar(0x042F)) + QString::fromUtf8("\xF0\x9F\x98\x80");
+    dir.write(u"ExportPrice.csv"_s,
+              (kPriceHeader + u"\r\n"_s + priceLine(1, u"К1"_s, name) + u"\r\n"_s).toUtf8());
+    dir.write(u"ExportClass.csv"_s, (kClassHeader + u"\r\n1;Канцтовары;0\r\n"_s).toUtf8());
+    ASSERT_TRUE(import());
+    EXPECT_EQ(dump(u"select articul, tm, country, barcode, articul_ind from price"_s),
+              QStringList(u"арт-1|ТМ|Китай|4601|АРТ-1"_s));
+    const QStringList stored = dump(u"select fullname from price"_s);
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_TRUE(stored[0].startsWith(QString(199, QChar(0x042F))));
+    EXPECT_LE(stored[0].size(), 200);
+}
+
 TEST_F(ImportTest, MissingExportIsReportedAndChangesNothing)
 {
     dir.write(QStringLiteral("ExportPrice.csv"), cp1251Lines({kPriceHeader}));

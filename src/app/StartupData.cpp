@@ -34,7 +34,7 @@ void replaceFile(const QString &source, const QString &target)
         copied.setFileTime(QFileInfo(source).lastModified(), QFileDevice::FileModificationTime);
     copied.close();
     // The supplier's files may be readable by all; their copies here are the user's alone.
-    QFile::setPermissions(staging, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    WorkingFile::restrictToOwner(staging);
     QFile::remove(target);
     if (!QFile::rename(staging, target))
         QFile::remove(staging);

@@ -61,20 +61,14 @@ QString folderOf(const QString &filePath)
     return QFileInfo(filePath).absolutePath();
 }
 
-// The working files hold the customer's orders and details: for the owner's eyes only.
-bool restrictToOwner(QFile &file)
-{
-    return file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-}
-
 // Writes the bytes to the file and makes them durable; false, with the reason, when the
 // medium refuses them (what was written is left for the caller to remove).
 bool writeDurably(const QString &filePath, const char *bytes, qint64 size, QString &error)
 {
     QFile file(filePath);
     errno = 0;
-    bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) && restrictToOwner(file) &&
-                   file.write(bytes, size) == size && file.flush();
+    bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+                   restrictToOwner(filePath) && file.write(bytes, size) == size && file.flush();
 #ifdef Q_OS_UNIX
     written = written && ::fsync(file.handle()) == 0;
 #endif
@@ -148,6 +142,11 @@ void removeQuietly(const QString &filePath)
 {
     std::error_code ignored;
     fs::remove(pathOf(filePath), ignored);
+}
+
+bool restrictToOwner(const QString &filePath)
+{
+    return QFile::setPermissions(filePath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 void writeBytes(const QString &filePath, const char *bytes, qint64 size)

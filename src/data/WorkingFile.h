@@ -28,6 +28,10 @@ void finishInterrupted(const QString &folder);
 
 void removeQuietly(const QString &filePath);
 
+// The working files hold the customer's orders and details: for the owner's eyes only. False
+// when the system refuses the change.
+bool restrictToOwner(const QString &filePath);
+
 // Writes the bytes to the file and makes them durable; a WorkingFileError (and no file) when
 // the medium refuses them.
 void writeBytes(const QString &filePath, const char *bytes, qint64 size);

@@ -3,6 +3,7 @@
 #include "common/Clock.h"
 #include "common/EventPump.h"
 #include "common/UserPrompts.h"
+#include "data/WorkingFile.h"
 #include "exchange/ArchiveExtractor.h"
 #include "exchange/PictureNames.h"
 #include "exchange/ProgramReplacement.h"
@@ -198,7 +199,7 @@ bool TcsExchange::download(const QString &url, const QString &filePath, qint64 m
     for (const QString &folder : {m_pathToBase, m_pathToTmpPictures}) {
         if (!folder.isEmpty() && filePath.startsWith(withSeparator(folder)) &&
             QFile::exists(filePath))
-            QFile::setPermissions(filePath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            WorkingFile::restrictToOwner(filePath);
     }
     return came;
 }

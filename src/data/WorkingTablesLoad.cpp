@@ -19,12 +19,22 @@ bool isFile(const QString &path)
     return QFileInfo(path).isFile();
 }
 
-// Renames the damaged file aside; false when even that is refused.
-bool setAside(const QString &filePath)
+// Where damaged files that go aside together are kept: their usual names, or else the first
+// numbered ones free for all of them. A copy set aside before stays, as the user was told; it
+// may be all that is left of the orders before it.
+QStringList asidePaths(const QStringList &filePaths)
 {
-    const QString aside = DamagedCopyPath(filePath);
-    WorkingFile::removeQuietly(aside);
-    return QFile::rename(filePath, aside);
+    for (int n = 1;; ++n) {
+        QStringList paths;
+        bool free = true;
+        for (const QString &filePath : filePaths) {
+            paths << DamagedCopyPath(filePath) +
+                         (n == 1 ? QString() : QStringLiteral(".%1").arg(n));
+            free = free && !QFileInfo::exists(paths.last());
+        }
+        if (free)
+            return paths;
+    }
 }
 
 QString fileName(const QString &filePath)
@@ -71,10 +81,11 @@ QString LoadWorkingTables(TableStore &store, const QString &workFolder, StartupM
     } catch (const WorkingFileError &) {
         // Without the classifier there is no tree to browse; the next start imports the exports
         // again as on a first start, and the order archive is not touched.
-        const bool kept = setAside(classFile);
+        const QString aside = asidePaths({classFile}).first();
+        const bool kept = QFile::rename(classFile, aside);
         throw MissingWorkingTablesError(
             (kept ? QStringLiteral("Рабочий файл классификатора %1 повреждён и отложен как %2. ")
-                        .arg(fileName(classFile), fileName(DamagedCopyPath(classFile)))
+                        .arg(fileName(classFile), fileName(aside))
                   : QStringLiteral("Рабочий файл классификатора %1 повреждён. Удалите его из "
                                    "рабочего каталога (%2). ")
                         .arg(fileName(classFile), workFolder.trimmed())) +
@@ -92,15 +103,15 @@ QString LoadWorkingTables(TableStore &store, const QString &workFolder, StartupM
         } catch (const WorkingFileError &) {
             // Both files of the archive go aside together: one of them alone is no archive,
             // and kept, the pair can be restored from a backup or looked into.
-            setAside(mainFile);
-            setAside(docFile);
-            notice =
-                QStringLiteral("Архив заказов повреждён (файл %1) и не может быть открыт. "
-                               "Его файлы отложены в рабочем каталоге (%2) как %3 и %4; "
-                               "программа начинает новый архив. Чтобы вернуть прежние "
-                               "заказы, восстановите %5 и %6 из резервной копии.")
-                    .arg(fileName(file), workFolder.trimmed(), fileName(DamagedCopyPath(mainFile)),
-                         fileName(DamagedCopyPath(docFile)), fileName(mainFile), fileName(docFile));
+            const QStringList aside = asidePaths({mainFile, docFile});
+            QFile::rename(mainFile, aside[0]);
+            QFile::rename(docFile, aside[1]);
+            notice = QStringLiteral("Архив заказов повреждён (файл %1) и не может быть открыт. "
+                                    "Его файлы отложены в рабочем каталоге (%2) как %3 и %4; "
+                                    "программа начинает новый архив. Чтобы вернуть прежние "
+                                    "заказы, восстановите %5 и %6 из резервной копии.")
+                         .arg(fileName(file), workFolder.trimmed(), fileName(aside[0]),
+                              fileName(aside[1]), fileName(mainFile), fileName(docFile));
             return false;
         }
     };

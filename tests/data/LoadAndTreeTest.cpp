@@ -210,6 +210,8 @@ TEST_F(LoadAndTreeTest, DamagedArchiveIsSetAsideWholeAndStartsAnew)
 {
     for (const QString &damaged : {u"Main.lst"_s, u"Doc.lst"_s}) {
         SCOPED_TRACE(damaged.toStdString());
+        QFile::remove(dir.file(u"Main.lst.damaged"_s)); // the copies of the case before
+        QFile::remove(dir.file(u"Doc.lst.damaged"_s));
         writeCatalog({{1, 1, 1}}, {});
         {
             Database db2;
@@ -240,6 +242,27 @@ TEST_F(LoadAndTreeTest, DamagedArchiveIsSetAsideWholeAndStartsAnew)
         // The new archive's files are whole: the next start loads them without a word.
         EXPECT_EQ(LoadWorkingTables(store, dir.path(), messages), QString());
     }
+}
+
+// The copies of an archive set aside before may be all that is left of its orders: an archive
+// damaged again goes aside under names of its own, and the user is told those.
+TEST_F(LoadAndTreeTest, AnArchiveDamagedAgainKeepsTheCopiesSetAsideBefore)
+{
+    writeCatalog({{1, 1, 1}}, {});
+    ASSERT_EQ(LoadWorkingTables(store, dir.path(), messages), QString()); // a new archive
+    dir.write(u"Main.lst.damaged"_s, "the first archive");
+    dir.write(u"Doc.lst.damaged"_s, "its lines");
+    dir.write(u"Main.lst"_s, QByteArray(5000, '\x5a'));
+    const QByteArray docBytes = dir.read(u"Doc.lst"_s);
+
+    const QString notice = LoadWorkingTables(store, dir.path(), messages);
+    EXPECT_TRUE(notice.contains(u"как Main.lst.damaged.2 и Doc.lst.damaged.2;"_s))
+        << notice.toStdString();
+    EXPECT_EQ(dir.read(u"Main.lst.damaged"_s), "the first archive");
+    EXPECT_EQ(dir.read(u"Doc.lst.damaged"_s), "its lines");
+    EXPECT_EQ(dir.read(u"Main.lst.damaged.2"_s), QByteArray(5000, '\x5a'));
+    EXPECT_EQ(dir.read(u"Doc.lst.damaged.2"_s), docBytes);
+    EXPECT_EQ(store.rowCount(u"Main"_s), 0);
 }
 
 // A damaged classifier cannot be browsed around: it is set aside, so that the next start

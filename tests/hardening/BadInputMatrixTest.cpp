@@ -1,6 +1,7 @@
 // One table of hostile inputs across the program: each with the message the user gets and the
 // proof that no table, working file or archived order changed (and nothing was left behind).
 #include "CatalogState.h"
+#include "ChildReply.h"
 #include "HostileServer.h"
 
 #include "TestPaths.h"
@@ -261,16 +262,21 @@ QString pictureUpdate(CatalogState &c, HostileServer &server)
     return shown.join(u'\n');
 }
 
+// Exports of 200 products: enough for the price file to outgrow a small file-size limit.
+void writeTwoHundredProducts(CatalogState &c)
+{
+    QByteArray many = priceHeader;
+    for (int id = 200; id < 400; ++id)
+        many += priceLine(id) + "\r\n";
+    c.write(u"ExportPrice.csv"_s, many);
+    c.write(u"ExportClass.csv"_s, goodClasses);
+}
+
 // Runs the operation in a child process that cannot write files longer than limit bytes (as
 // on a full disk); the child also reports whether its tables changed.
 QString withFileSizeLimit(CatalogState &c, rlim_t limit, const std::function<QString()> &op)
 {
-    int out[2];
-    if (pipe(out) != 0)
-        return u"no pipe"_s;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(out[0]);
+    return replyOfChild([&] {
         signal(SIGXFSZ, SIG_IGN);
         const rlimit r{limit, limit};
         setrlimit(RLIMIT_FSIZE, &r);
@@ -278,22 +284,8 @@ QString withFileSizeLimit(CatalogState &c, rlim_t limit, const std::function<QSt
         QString result = op();
         if (c.tables() != before)
             result = u"tables changed: "_s + result;
-        const QByteArray bytes = result.toUtf8();
-        if (write(out[1], bytes.constData(), size_t(bytes.size())) < 0)
-            _exit(2);
-        _exit(0);
-    }
-    close(out[1]);
-    QByteArray reply;
-    char buffer[4096];
-    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
-        reply.append(buffer, int(n));
-    close(out[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status))
-        return QStringLiteral("the child died of signal %1").arg(WTERMSIG(status));
-    return QString::fromUtf8(reply);
+        return result;
+    });
 }
 
 const rlim_t fullDisk = 8 * 1024;
@@ -491,21 +483,13 @@ std::vector<Case> cases()
          u"Не удалось записать рабочий файл "_s},
         {"full disk during an import", nothing,
          [](CatalogState &c, HostileServer &) {
-             QByteArray many = priceHeader;
-             for (int id = 200; id < 400; ++id)
-                 many += priceLine(id) + "\r\n";
-             c.write(u"ExportPrice.csv"_s, many);
-             c.write(u"ExportClass.csv"_s, goodClasses);
+             writeTwoHundredProducts(c);
              return withFileSizeLimit(c, fullDisk, [&c] { return importWritten(c); });
          },
          u"Не удалось записать рабочий файл "_s},
         {"full disk during the import at start-up", nothing,
          [](CatalogState &c, HostileServer &) {
-             QByteArray many = priceHeader;
-             for (int id = 200; id < 400; ++id)
-                 many += priceLine(id) + "\r\n";
-             c.write(u"ExportPrice.csv"_s, many);
-             c.write(u"ExportClass.csv"_s, goodClasses);
+             writeTwoHundredProducts(c);
              return withFileSizeLimit(c, fullDisk, [&c] { return startWithImport(c); });
          },
          // The start goes on with the files it has; the user is told once, in Russian.

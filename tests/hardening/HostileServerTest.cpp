@@ -3,6 +3,7 @@
 // must end within its time bound, keep the window pumped, keep the disk use under the bound
 // and change nothing outside the working and picture folders.
 #include "HostileServer.h"
+#include "ChildReply.h"
 
 #include "../exchange/ArchiveFixtures.h"
 #include "common/Clock.h"
@@ -545,12 +546,7 @@ TEST_F(HostileServerTest, ANameTheFileSystemRefusesIsSkipped)
 QString inChild(int resource, const std::function<rlim_t()> &limitOf,
                 const std::function<void()> &operation)
 {
-    int out[2];
-    if (pipe(out) != 0)
-        return u"no pipe"_s;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(out[0]);
+    return replyOfChild([&] {
         signal(SIGXFSZ, SIG_IGN);
         QString result = u"done"_s;
         // The sanitizers check an object's type once per type, and need file handles for it:
@@ -577,20 +573,8 @@ QString inChild(int resource, const std::function<rlim_t()> &limitOf,
                 result = QString::fromUtf8(e.what());
             }
         }
-        const QByteArray bytes = result.toUtf8();
-        if (write(out[1], bytes.constData(), size_t(bytes.size())) < 0)
-            _exit(2);
-        _exit(0);
-    }
-    close(out[1]);
-    QByteArray reply;
-    char buffer[4096];
-    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
-        reply.append(buffer, int(n));
-    close(out[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return QString::fromUtf8(reply);
+        return result;
+    });
 }
 
 // The number the next opened file would get: a limit of it leaves no handle free.

@@ -1,7 +1,7 @@
 #include "browse/Pricing.h"
 
 #include <QLocale>
-#include <QRegularExpression>
+#include <algorithm>
 
 #include <cfenv>
 #include <cmath>
@@ -103,8 +103,10 @@ QString formatFloat(double value, const QString &pattern)
     QString fraction = dot < 0 ? QString() : text.mid(dot + 1);
     while (fraction.size() > required && fraction.endsWith(QLatin1Char('0')))
         fraction.chop(1);
-    const bool isZero = !digits.contains(QRegularExpression(QStringLiteral("[1-9]"))) &&
-                        !fraction.contains(QRegularExpression(QStringLiteral("[1-9]")));
+    const auto allZero = [](const QString &s) {
+        return std::all_of(s.begin(), s.end(), [](QChar c) { return c == QLatin1Char('0'); });
+    };
+    const bool isZero = allZero(digits) && allZero(fraction);
     if (digits == QLatin1String("0") && !intPattern.contains(QLatin1Char('0')))
         digits.clear();
 

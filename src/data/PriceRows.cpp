@@ -85,63 +85,72 @@ PriceLinesRead readPriceLines(ExportLines &lines, const PriceTextSizes &sizes,
     return result;
 }
 
+namespace {
+
+// The import's columns after the product's.
+enum ImportColumn {
+    KolTek = Product::ColumnCount,
+    IdGroup,
+    IdSubGroup,
+    IsNew,
+    IsPhoto,
+    FullNameInd,
+    ArticulInd
+};
+
+} // namespace
+
 const QStringList &MergedPriceRows::columns()
 {
-    static const QStringList names{
-        u"ID"_s,           u"CODE"_s,        u"FULLNAME"_s, u"NDS"_s,     u"KOLTEK"_s,
-        u"CENA"_s,         u"MAXDISCOUNT"_s, u"ARTICUL"_s,  u"TM"_s,      u"COUNTRY"_s,
-        u"ST1"_s,          u"ST2"_s,         u"ST3"_s,      u"WST3"_s,    u"VST3"_s,
-        u"IDGROUP"_s,      u"IDSUBGROUP"_s,  u"ISNEW"_s,    u"ISPHOTO"_s, u"BARCODE"_s,
-        u"FULLNAME_IND"_s, u"ARTICUL_IND"_s};
+    static const QStringList names =
+        Product::columnNames() + QStringList{u"KOLTEK"_s,     u"IDGROUP"_s, u"IDSUBGROUP"_s,
+                                             u"ISNEW"_s,      u"ISPHOTO"_s, u"FULLNAME_IND"_s,
+                                             u"ARTICUL_IND"_s};
     return names;
 }
+
 void MergedPriceRows::column(int index, RowFeed::Value &value) const
 {
     const PriceRow &r = *m_current;
     switch (index) {
-    case 0:
+    case Product::Id:
         return value.setInt(r.id);
-    case 1:
-        return value.setUtf8(r.text(PriceRow::Code));
-    case 2:
-        return value.setUtf8(r.text(PriceRow::FullName));
-    case 3:
+    case Product::Code:
+    case Product::FullName:
+    case Product::Articul:
+    case Product::Tm:
+    case Product::Country:
+    case Product::Barcode:
+        return value.setUtf8(r.text(PriceRow::textOf(Product::Column(index))));
+    case Product::Nds:
         return value.setReal(r.nds);
-    case 4:
-        return value.setInt(r.kolTek);
-    case 5:
-        return value.setReal(r.cena);
-    case 6:
-        return value.setReal(r.maxDiscount);
-    case 7:
-        return value.setUtf8(r.text(PriceRow::Articul));
-    case 8:
-        return value.setUtf8(r.text(PriceRow::Tm));
-    case 9:
-        return value.setUtf8(r.text(PriceRow::Country));
-    case 10:
+    case Product::St1:
         return value.setInt(r.st1);
-    case 11:
+    case Product::St2:
         return value.setInt(r.st2);
-    case 12:
+    case Product::St3:
         return value.setInt(r.st3);
-    case 13:
+    case Product::Wst3:
         return value.setReal(r.wst3);
-    case 14:
+    case Product::Vst3:
         return value.setReal(r.vst3);
-    case 15:
+    case Product::Cena:
+        return value.setReal(r.cena);
+    case Product::MaxDiscount:
+        return value.setReal(r.maxDiscount);
+    case KolTek:
+        return value.setInt(r.kolTek);
+    case IdGroup:
         return value.setInt(r.idGroup);
-    case 16:
+    case IdSubGroup:
         return value.setInt(r.idSubGroup);
-    case 17:
+    case IsNew:
         return value.setInt(r.isNew ? 1 : 0);
-    case 18:
+    case IsPhoto:
         return value.setInt(r.isPhoto ? 1 : 0);
-    case 19:
-        return value.setUtf8(r.text(PriceRow::Barcode));
-    case 20:
+    case FullNameInd:
         return value.setUtf8(r.text(PriceRow::FullNameInd));
-    case 21:
+    case ArticulInd:
         return value.setUtf8(r.text(PriceRow::ArticulInd));
     default:
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/ExportLines.h"
+#include "data/Product.h"
 #include "data/RowFeed.h"
 
 #include <QByteArray>
@@ -15,9 +16,14 @@
 // then handed to the engine in the table's order.
 namespace PriceRows {
 
-// One converted price line, kept until every line has been read.
+// One converted price line, kept until every line has been read. A million of them must fit
+// beside the engine's own pages, so the fields are Product's (its one list of columns) but the
+// texts are packed in one UTF-8 buffer rather than kept as a Product's strings.
 struct PriceRow {
-    enum Text { Code, FullName, Articul, Tm, Country, Barcode, FullNameInd, ArticulInd, Count };
+    // The texts kept: the product's, Product::Code to Product::Barcode in that order, then the
+    // two search keys.
+    enum Text { FullNameInd = Product::Barcode - Product::Code + 1, ArticulInd, Count };
+    static constexpr int textOf(Product::Column column) { return column - Product::Code; }
 
     int line = 0;
     int id = 0;

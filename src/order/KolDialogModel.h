@@ -1,6 +1,6 @@
 #pragma once
 
-#include "order/Product.h"
+#include "data/Product.h"
 
 #include <QString>
 

@@ -16,10 +16,13 @@
 
 namespace {
 
-const QString kDocColumns =
-    QStringLiteral("idprice,code,barcode,fullname,articul,tm,country,nds,st1,st2,st3,wst3,vst3,"
-                   "kol,cenaprice,procentdiscount,cena,summa,cenadiscouint,summaprice,"
-                   "summadiscount");
+// What a saved line copies of the order's line.
+const QString &docColumns()
+{
+    static const QString list = QStringLiteral("idprice,") + ProductDetails::columns() +
+                                QLatin1Char(',') + OrderLine::figureColumns();
+    return list;
+}
 
 } // namespace
 
@@ -158,8 +161,8 @@ bool OrderArchive::saveCurrentOrder()
         header.bind(1, now).bind(2, summa).bind(3, count).exec();
         orderId = int(db.lastInsertRowId());
 
-        Statement copy = db.prepare(QStringLiteral("insert into doc (iddoc,") + kDocColumns +
-                                    QStringLiteral(") select ?1,") + kDocColumns +
+        Statement copy = db.prepare(QStringLiteral("insert into doc (iddoc,") + docColumns() +
+                                    QStringLiteral(") select ?1,") + docColumns() +
                                     QStringLiteral(" from zakaz order by id"));
         copy.bind(1, orderId).exec();
         t.commit();

@@ -2,11 +2,11 @@
 
 #include "browse/Pricing.h"
 #include "data/Database.h"
+#include "data/Product.h"
 #include "data/Statement.h"
 #include "data/Transaction.h"
 #include "order/OrderError.h"
 #include "order/PricingSqlFunctions.h"
-#include "order/Product.h"
 
 #include <QHash>
 
@@ -16,14 +16,30 @@
 namespace {
 
 // The line fields after IDPRICE, bound from ?2 on.
-const QString kLineColumns =
-    QStringLiteral("code,barcode,fullname,articul,tm,country,nds,st1,st2,st3,wst3,vst3,kol,"
-                   "cenaprice,procentdiscount,cena,summa,cenadiscouint,summaprice,summadiscount");
+const QString &lineColumns()
+{
+    static const QString list =
+        ProductDetails::columns() + QLatin1Char(',') + OrderLine::figureColumns();
+    return list;
+}
+
+const QString &insertLineSql()
+{
+    static const QString sql = [] {
+        const qsizetype count = 1 + lineColumns().count(QLatin1Char(',')) + 1;
+        QStringList marks;
+        for (qsizetype i = 1; i <= count; ++i)
+            marks << QStringLiteral("?") + QString::number(i);
+        return QStringLiteral("insert into zakaz (idprice,") + lineColumns() +
+               QStringLiteral(") values (") + marks.join(QLatin1Char(',')) + QStringLiteral(")");
+    }();
+    return sql;
+}
 
 QString updateLineSql(const QString &keyColumn)
 {
     QStringList sets;
-    const QStringList columns = kLineColumns.split(QLatin1Char(','));
+    const QStringList columns = lineColumns().split(QLatin1Char(','));
     for (int i = 0; i < columns.size(); ++i)
         sets << columns.at(i) + QStringLiteral("=?") + QString::number(i + 2);
     return QStringLiteral("update zakaz set ") + sets.join(QLatin1Char(',')) +
@@ -45,32 +61,21 @@ QString trimBlanks(const QString &text)
     return text.mid(begin, end - begin);
 }
 
-// Binds the product's data, the quantity and the amounts to ?2 .. ?21. The quantity and
+// Binds the product's details, the quantity and the amounts to ?2 .. ?21. The quantity and
 // discount changes store the texts trimmed; a posted line copies them as they are.
 void bindLine(Statement &q, const Product &p, int kol, double percent, bool trimmed)
 {
-    const auto text = [trimmed](const QString &s) { return trimmed ? trimBlanks(s) : s; };
     const Pricing::LineAmounts a = Pricing::lineAmounts(p.cena, percent, kol);
-    q.bind(2, text(p.code))
-        .bind(3, text(p.barcode))
-        .bind(4, text(p.fullName))
-        .bind(5, text(p.articul))
-        .bind(6, text(p.tm))
-        .bind(7, text(p.country))
-        .bind(8, p.nds)
-        .bind(9, p.st1)
-        .bind(10, p.st2)
-        .bind(11, p.st3)
-        .bind(12, p.wst3)
-        .bind(13, p.vst3)
-        .bind(14, kol)
-        .bind(15, a.cenaPrice)
-        .bind(16, a.procentDiscount)
-        .bind(17, a.cena)
-        .bind(18, a.summa)
-        .bind(19, a.cenaDiscount)
-        .bind(20, a.summaPrice)
-        .bind(21, a.summaDiscount);
+    p.bind(q, 2, trimmed ? trimBlanks : std::function<QString(const QString &)>());
+    const int i = 2 + ProductDetails::columnCount;
+    q.bind(i, kol)
+        .bind(i + 1, a.cenaPrice)
+        .bind(i + 2, a.procentDiscount)
+        .bind(i + 3, a.cena)
+        .bind(i + 4, a.summa)
+        .bind(i + 5, a.cenaDiscount)
+        .bind(i + 6, a.summaPrice)
+        .bind(i + 7, a.summaDiscount);
 }
 
 struct LineKey {
@@ -131,9 +136,7 @@ void OrderBook::clearKol(int priceId)
 
 void OrderBook::insertLine(const Product &product, int kol)
 {
-    Statement q = m_db.prepare(QStringLiteral("insert into zakaz (idprice,") + kLineColumns +
-                               QStringLiteral(") values (?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12,"
-                                              "?13,?14,?15,?16,?17,?18,?19,?20,?21)"));
+    Statement q = m_db.prepare(insertLineSql());
     q.bind(1, product.id);
     bindLine(q, product, kol, Pricing::effectiveDiscount(discountBox(), product.maxDiscount),
              false);
@@ -264,10 +267,7 @@ void OrderBook::addQuantities(const QList<QPair<int, int>> &productQuantities)
     }
     Statement find = m_db.prepare(QStringLiteral("select ") + Product::columns() +
                                   QStringLiteral(" from fPrice where id=?1"));
-    Statement insert = m_db.prepare(
-        QStringLiteral("insert into zakaz (idprice,") + kLineColumns +
-        QStringLiteral(") values (?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13,?14,?15,?16,?17,?18,"
-                       "?19,?20,?21)"));
+    Statement insert = m_db.prepare(insertLineSql());
     Statement update = m_db.prepare(updateLineSql(QStringLiteral("idprice")));
     Statement mirror = m_db.prepare(QStringLiteral("update price set kolzak=?2 where id=?1"));
     const std::optional<double> box = discountBox();
@@ -316,15 +316,18 @@ void OrderBook::setDiscountText(const QString &text)
     const auto amount = [&](int n) {
         return QStringLiteral("ferrow_amount(%1,p.cena,%2,zakaz.kol)").arg(n).arg(percent);
     };
-    const auto trimmed = [](const char *column) {
-        return QStringLiteral("trim(p.%1,char(9,10,11,12,13,32))").arg(QLatin1String(column));
-    };
+    // The details copied anew from the product, its texts trimmed as a single line's.
+    QStringList details;
+    const QStringList detailColumns = ProductDetails::columns().split(QLatin1Char(','));
+    for (int k = 0; k < detailColumns.size(); ++k) {
+        const QString &column = detailColumns.at(k);
+        details << (Product::Code + k <= Product::Barcode
+                        ? column + QStringLiteral("=trim(p.") + column +
+                              QStringLiteral(",char(9,10,11,12,13,32))")
+                        : column + QStringLiteral("=p.") + column);
+    }
     Statement q = m_db.prepare(
-        QStringLiteral("update zakaz set code=") + trimmed("code") + QStringLiteral(",barcode=") +
-        trimmed("barcode") + QStringLiteral(",fullname=") + trimmed("fullname") +
-        QStringLiteral(",articul=") + trimmed("articul") + QStringLiteral(",tm=") + trimmed("tm") +
-        QStringLiteral(",country=") + trimmed("country") +
-        QStringLiteral(",nds=p.nds,st1=p.st1,st2=p.st2,st3=p.st3,wst3=p.wst3,vst3=p.vst3") +
+        QStringLiteral("update zakaz set ") + details.join(QLatin1Char(',')) +
         QStringLiteral(",cenaprice=") + amount(0) + QStringLiteral(",procentdiscount=") +
         amount(1) + QStringLiteral(",cena=") + amount(2) + QStringLiteral(",summa=") + amount(3) +
         QStringLiteral(",cenadiscouint=") + amount(4) + QStringLiteral(",summaprice=") + amount(5) +

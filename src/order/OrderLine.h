@@ -1,25 +1,16 @@
 #pragma once
 
+#include "data/Product.h"
+
 #include <QString>
 
 class Statement;
 
-// One line of the current order (a Zakaz row) or of an archived order (a Doc row).
-struct OrderLine {
+// One line of the current order (a Zakaz row) or of an archived order (a Doc row): the
+// product's details as they were when it was priced, and the order's own figures.
+struct OrderLine : ProductDetails {
     int id = 0;
     int idPrice = 0;
-    QString code;
-    QString fullName;
-    QString articul;
-    QString tm;
-    QString country;
-    QString barcode;
-    double nds = 0;
-    int st1 = 0;
-    int st2 = 0;
-    int st3 = 0;
-    double wst3 = 0;
-    double vst3 = 0;
     int kol = 0;
     double cenaPrice = 0;
     double procentDiscount = 0;
@@ -29,6 +20,8 @@ struct OrderLine {
     double summaPrice = 0;
     double summaDiscount = 0;
 
+    // The order's own figures, KOL to SUMMADISCOUNT, in the order of the fields above.
+    static const QString &figureColumns();
     // The select list that fromRow reads, in its order (columns of Zakaz and Doc).
     static const QString &columns();
     static OrderLine fromRow(const Statement &row);

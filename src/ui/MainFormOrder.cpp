@@ -4,12 +4,12 @@
 
 #include "browse/Pricing.h"
 #include "data/Database.h"
+#include "data/Product.h"
 #include "data/Statement.h"
 #include "order/KolDialogModel.h"
 #include "order/OrderArchive.h"
 #include "order/OrderBook.h"
 #include "order/OrderError.h"
-#include "order/Product.h"
 #include "order/QuantityEntry.h"
 #include "ui/CatalogGrid.h"
 #include "ui/KolForm.h"

@@ -44,14 +44,16 @@ QString importFailed(const QString &why)
 
 } // namespace
 
-void CatalogDataLoader::importPriceAndClasses()
+bool CatalogDataLoader::importPriceAndClasses()
 {
     const CatalogSettings &s = settings();
+    bool imported = false;
     try {
         // The working file still holds the price list the import replaces.
         PriceSnapshot before = PriceSnapshot::ofFile(s.WorkFolder + s.PriceFileName);
-        if (ImportPriceAndClasses(m_tables, s.WorkFolder, s.PriceExportFileName,
-                                  s.ClassExportFileName, *m_messages, *m_prompts)) {
+        imported = ImportPriceAndClasses(m_tables, s.WorkFolder, s.PriceExportFileName,
+                                         s.ClassExportFileName, *m_messages, *m_prompts);
+        if (imported) {
             m_priceChanges = comparePriceLists(before, PriceSnapshot::of(m_db));
             ++m_priceComparisons;
         }
@@ -62,6 +64,7 @@ void CatalogDataLoader::importPriceAndClasses()
         // changed nothing, so the catalog goes on with the files it has.
         m_prompts->error(importFailed(e.text()));
     }
+    return imported;
 }
 
 bool CatalogDataLoader::loadWorkingTables()

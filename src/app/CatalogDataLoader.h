@@ -21,11 +21,12 @@ public:
 
     // A failed import is shown as an error and changes nothing, so the start goes on with the
     // working files of the last good import.
-    void importPriceAndClasses() override;
+    bool importPriceAndClasses() override;
     // Missing "Price.lst" or "Class.lst", or a damaged classifier: the message is shown and
     // false returned. A damaged archive is told about, and the start goes on.
     bool loadWorkingTables() override;
     void buildGroupTree() override;
+    const GroupTreeNode *builtGroupTree() const override { return &m_groupTree; }
     QList<PriceChange> priceChanges() const override { return m_priceChanges; }
     int priceComparisons() const override { return m_priceComparisons; }
 

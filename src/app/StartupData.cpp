@@ -83,16 +83,19 @@ void CopyExportFiles(const CatalogSettings &s)
     }
 }
 
-bool InitData(const CatalogSettings &s, CatalogLoader &loader)
+bool InitData(const CatalogSettings &s, CatalogLoader &loader, bool *importRefused)
 {
     const bool workingFiles = QFile::exists(s.WorkFolder + s.PriceFileName) &&
                               QFile::exists(s.WorkFolder + s.ClassFileName);
+    bool refused = false;
     if (!workingFiles) {
         CopyExportFiles(s);
-        loader.importPriceAndClasses();
+        refused = !loader.importPriceAndClasses();
     } else if (s.IsImportOnStart > 0) {
-        loader.importPriceAndClasses();
+        refused = !loader.importPriceAndClasses();
     }
+    if (importRefused)
+        *importRefused = refused;
     return loader.loadWorkingTables();
 }
 

@@ -19,8 +19,10 @@ void TidyWorkingFolder(const CatalogSettings &settings);
 void CopyExportFiles(const CatalogSettings &settings);
 
 // Imports or only loads the catalog, by the working files present and IsImportOnStart.
-// False when the working tables could not be loaded and the program must end.
-bool InitData(const CatalogSettings &settings, CatalogLoader &loader);
+// False when the working tables could not be loaded and the program must end. importRefused,
+// when given, is told whether an import was tried and refused (the old working files loaded).
+bool InitData(const CatalogSettings &settings, CatalogLoader &loader,
+              bool *importRefused = nullptr);
 
 // The main window caption: the title with the date of the price data in use.
 QString CatalogCaption(const QString &baseCaption, const CatalogSettings &settings);

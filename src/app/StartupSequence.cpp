@@ -6,7 +6,6 @@
 #include "app/WorkingPaths.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 
@@ -54,18 +53,14 @@ StartupSequence::Outcome StartupSequence::run(const StartupEnvironment &where,
     m_messages.setStartupMessage(QStringLiteral("Инициализация данных..."));
     // An import that is refused leaves the working price table as it was: the caption must then
     // not name the refused export's date.
-    const QString priceTable = m_settings.WorkFolder + m_settings.PriceFileName;
-    const QDateTime tableBefore = QFileInfo(priceTable).lastModified();
-    const bool importsAtStart = QFileInfo::exists(priceTable) && m_settings.IsImportOnStart > 0 &&
-                                QFileInfo::exists(m_settings.WorkFolder + m_settings.ClassFileName);
-    if (!InitData(m_settings, m_loader)) {
+    bool importRefused = false;
+    if (!InitData(m_settings, m_loader, &importRefused)) {
         // The user may point the settings at the exports (a first start without them beside
         // the program); those are tried once more before the program gives up.
-        if (!offerOtherExportFolder || !offerOtherExportFolder() || !InitData(m_settings, m_loader))
+        if (!offerOtherExportFolder || !offerOtherExportFolder() ||
+            !InitData(m_settings, m_loader, &importRefused))
             return Outcome::MustEnd;
     }
-    const bool importRefused =
-        importsAtStart && QFileInfo(priceTable).lastModified() == tableBefore;
     m_caption = importRefused ? baseCaption.trimmed() : CatalogCaption(baseCaption, m_settings);
 
     m_messages.setStartupMessage(QStringLiteral("Инициализация дерева групп/подгрупп..."));

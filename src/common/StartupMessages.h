@@ -11,6 +11,10 @@ public:
     virtual void setStartupMessage(const QString &text) = 0;
     // Adds to the end of the line.
     virtual void appendStartupMessage(const QString &text) = 0;
+    // Puts the display over the window for a long step after start-up (the price update), and
+    // takes it away again. A display that is not a window has nothing to do.
+    virtual void showStartupMessages() {}
+    virtual void hideStartupMessages() {}
 };
 
 // For callers that have no splash to report to.

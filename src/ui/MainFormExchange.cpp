@@ -2,10 +2,10 @@
 // download commands, the exchange panel and the workbook.
 #include "ui/MainForm.h"
 
+#include "app/CatalogReload.h"
 #include "app/StartupData.h"
 #include "browse/PriceView.h"
 #include "common/Clock.h"
-#include "data/CatalogTables.h"
 #include "data/TableStore.h"
 #include "exchange/TcsExchange.h"
 #include "order/OrderArchive.h"
@@ -18,8 +18,6 @@
 #include "xls/OrderExportSource.h"
 
 #include <QAction>
-#include <QDateTime>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLocale>
@@ -91,42 +89,27 @@ void TAppMainForm::btnGetNewPriceClick()
             m_services.prompts.message(u"Не удается получить новый прайс из Интернета"_s);
         return;
     }
-    const CatalogSettings &s = m_services.settings;
-    if (!QFileInfo::exists(s.WorkFolder + s.PriceFileName) ||
-        !QFileInfo::exists(s.WorkFolder + s.ClassFileName)) {
-        m_services.prompts.message(u"Файлы импорта не найдены. Импорт остановлен"_s);
+    CatalogReload reload(m_services.settings, m_services.loader, *m_store, m_services.messages,
+                         m_services.prompts);
+    if (!reload.canStart())
         return;
-    }
-    auto *splash = dynamic_cast<QWidget *>(&m_services.messages);
     m_services.messages.clearStartupMessages();
-    if (splash)
-        splash->show();
+    m_services.messages.showStartupMessages();
     m_orderArchive->newOrder();
 
-    // The catalog tables are rebuilt from the new exports while the splash covers the window.
+    // The catalog tables are rebuilt from the new exports while the splash covers the window;
+    // the models let go of their rows first.
     m_ui.treeModel->clear();
     m_ui.treeModel->finish();
-    m_store->empty(CatalogTables::Class);
-    m_store->empty(CatalogTables::Tree);
-    m_store->empty(CatalogTables::Price);
     m_priceRows->setIds({});
     m_ui.priceModel->reload();
-    m_services.messages.setStartupMessage(u"Инициализация данных"_s);
-    // A refused import leaves the working price table, and the catalog shown, as they were: the
-    // caption keeps describing that catalog.
-    const QString caption = windowTitle();
-    const QDateTime tableBefore = QFileInfo(s.WorkFolder + s.PriceFileName).lastModified();
-    m_services.loader.importPriceAndClasses();
-    const bool imported = QFileInfo(s.WorkFolder + s.PriceFileName).lastModified() != tableBefore;
-    m_services.loader.loadWorkingTables();
-    m_services.messages.setStartupMessage(u"Инициализация классификатора"_s);
-    m_services.loader.buildGroupTree();
+    const CatalogReload::Result result = reload.run();
     m_priceView->reload();
     m_priceTotal = -1; // a new catalog
-    fillGroupTree(m_services.groupTree
-                      ? *m_services.groupTree
-                      : GroupTreeNode{GroupNodeData::make(u"ВСЕ ТОВАРЫ"_s, -1, -1), {}});
-    setWindowTitle(imported ? CatalogCaption(m_baseCaption, s) : caption);
+    fillGroupTree(result.tree);
+    // A refused import leaves the catalog shown as it was: the caption keeps describing it.
+    if (result.imported)
+        setWindowTitle(CatalogCaption(m_baseCaption, m_services.settings));
 
     m_ui.DBGridEh1->setFocus();
     m_browsing.resetAfterReload();
@@ -137,8 +120,7 @@ void TAppMainForm::btnGetNewPriceClick()
     const QModelIndex root = m_ui.treeModel->index(0, 0);
     if (root.isValid())
         m_ui.vdtGroupsTree->selectionModel()->select(root, QItemSelectionModel::ClearAndSelect);
-    if (splash)
-        splash->hide();
+    m_services.messages.hideStartupMessages();
     // The main window takes over from the splash: its activation steps run again.
     FormActivate();
     priceUpdated();

@@ -18,6 +18,8 @@ public:
     void clearStartupMessages() override;
     void setStartupMessage(const QString &text) override;
     void appendStartupMessage(const QString &text) override;
+    void showStartupMessages() override { show(); }
+    void hideStartupMessages() override { hide(); }
 
     QString message() const;
     // Shown centred on the work area.

@@ -25,14 +25,15 @@ public:
     bool loadSucceeds = true;
     QString importWrites; // a working price table the import rewrites; none: a refused import
 
-    void importPriceAndClasses() override
+    bool importPriceAndClasses() override
     {
         steps << QStringLiteral("import");
-        if (!importWrites.isEmpty()) {
-            QFile table(importWrites);
-            if (table.open(QIODevice::WriteOnly))
-                table.write("new table");
-        }
+        if (importWrites.isEmpty())
+            return false;
+        QFile table(importWrites);
+        if (table.open(QIODevice::WriteOnly))
+            table.write("new table");
+        return true;
     }
     bool loadWorkingTables() override
     {

@@ -10,6 +10,9 @@ CatalogGrid::CatalogGrid(QWidget *parent) : QTableView(parent)
 {
     m_titles = new TitleHeaderView(this);
     setHorizontalHeader(m_titles);
+    // Columns fit the rows on screen only: on a long list the default measures a thousand rows
+    // of every column at each start and each change of sort order.
+    m_titles->setResizeContentsPrecision(0);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
     verticalHeader()->setMinimumSectionSize(fontMetrics().height() + 2);
     verticalHeader()->setFixedWidth(12);

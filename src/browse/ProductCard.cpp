@@ -1,9 +1,9 @@
 #include "browse/ProductCard.h"
 
 #include "browse/PriceRow.h"
-#include "browse/Pricing.h"
 #include "common/CatalogSettings.h"
 #include "common/UserPrompts.h"
+#include "order/Pricing.h"
 
 #include <QFileInfo>
 

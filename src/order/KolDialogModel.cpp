@@ -1,6 +1,6 @@
 #include "order/KolDialogModel.h"
 
-#include "browse/Pricing.h"
+#include "order/Pricing.h"
 
 #include <QLocale>
 

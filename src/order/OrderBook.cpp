@@ -1,11 +1,12 @@
 #include "order/OrderBook.h"
 
-#include "browse/Pricing.h"
 #include "data/Database.h"
 #include "data/Product.h"
 #include "data/Statement.h"
 #include "data/Transaction.h"
 #include "order/OrderError.h"
+#include "order/OrderTotals.h"
+#include "order/Pricing.h"
 #include "order/PricingSqlFunctions.h"
 
 #include <QHash>
@@ -103,7 +104,7 @@ void deleteLineRow(Database &db, int lineId)
 } // namespace
 
 OrderBook::OrderBook(Database &db, QObject *parent)
-    : QObject(parent), m_db(db), m_totalsText(Pricing::emptyTotalsText())
+    : QObject(parent), m_db(db), m_totalsText(OrderTotals::emptyText())
 {
     registerPricingSqlFunctions(m_db);
 }
@@ -394,8 +395,8 @@ void OrderBook::updateTotals()
     Statement q = m_db.prepare(QStringLiteral(
         "select count(*), sum(summaprice) as summaP, sum(summadiscount) as summaD from zakaz"));
     q.step();
-    m_totalsText = q.columnInt(0) == 0 ? Pricing::emptyTotalsText()
-                                       : Pricing::totalsText(q.columnDouble(1), q.columnDouble(2));
+    m_totalsText = q.columnInt(0) == 0 ? OrderTotals::emptyText()
+                                       : OrderTotals::text(q.columnDouble(1), q.columnDouble(2));
     q.reset();
 }
 

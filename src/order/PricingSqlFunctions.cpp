@@ -1,8 +1,8 @@
 #include "order/PricingSqlFunctions.h"
 
-#include "browse/Pricing.h"
 #include "data/Database.h"
 #include "data/DatabaseError.h"
+#include "order/Pricing.h"
 
 #include <sqlite3.h>
 

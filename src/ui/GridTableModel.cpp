@@ -1,6 +1,6 @@
 #include "ui/GridTableModel.h"
 
-#include "ui/DisplayFormat.h"
+#include "common/DisplayFormat.h"
 
 namespace {
 // A screen of rows many times over; beyond it the cache starts again.

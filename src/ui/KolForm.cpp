@@ -1,7 +1,7 @@
 #include "ui/KolForm.h"
 
+#include "common/DisplayFormat.h"
 #include "order/KolDialogModel.h"
-#include "ui/DisplayFormat.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 #include "ui/MainForm.h"
 
 #include "browse/PriceView.h"
-#include "browse/Pricing.h"
+#include "common/DisplayFormat.h"
 #include "data/Database.h"
 #include "data/Statement.h"
 #include "exchange/TcsExchange.h"
@@ -11,7 +11,6 @@
 #include "order/QuantityEntry.h"
 #include "ui/BigImageForm.h"
 #include "ui/CatalogGrid.h"
-#include "ui/DisplayFormat.h"
 #include "ui/GroupTreeModel.h"
 #include "ui/PictureView.h"
 #include "ui/PriceTableModel.h"

@@ -2,7 +2,6 @@
 // the order commands.
 #include "ui/MainForm.h"
 
-#include "browse/Pricing.h"
 #include "data/Database.h"
 #include "data/Product.h"
 #include "data/Statement.h"

@@ -1,4 +1,4 @@
-#include "ui/DisplayFormat.h"
+#include "common/DisplayFormat.h"
 
 #include <gtest/gtest.h>
 
@@ -23,4 +23,26 @@ TEST(DisplayFormat, GroupsEveryThreeDigitsBeyondThePattern)
     };
     for (const Case &c : cases)
         EXPECT_EQ(DisplayFormat::format(c.value, c.pattern), c.shown) << c.pattern.toStdString();
+}
+
+TEST(FormatFloat, FollowsTheDisplayPatterns)
+{
+    struct Case {
+        double value;
+        const char *pattern;
+        QString expected;
+    };
+    const Case cases[] = {
+        {1398.4, "# ##0.00", QStringLiteral("1 398.40")},
+        {0, "# ##0", QStringLiteral("0")},
+        {12345, "# ##0", QStringLiteral("12 345")},
+        {0.1049, "# ##0.####", QStringLiteral("0.1049")},
+        {62.5, "# ##0.####", QStringLiteral("62.5")},
+        {3200, "# ##0.####", QStringLiteral("3 200")},
+        {119.75, "# ##0.00 руб.", QStringLiteral("119.75 руб.")},
+        {24, "0", QStringLiteral("24")},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(DisplayFormat::formatFloat(c.value, QString::fromUtf8(c.pattern)), c.expected)
+            << c.pattern;
 }

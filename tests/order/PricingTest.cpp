@@ -1,4 +1,6 @@
-#include "browse/Pricing.h"
+#include "order/Pricing.h"
+#include "common/DisplayFormat.h"
+#include "order/OrderTotals.h"
 
 #include <gtest/gtest.h>
 
@@ -77,34 +79,13 @@ TEST(TotalsText, GroupsDigitsByThreeAndTrimsThePattern)
 {
     const LineAmounts a = lineAmounts(123.45, 5, 3);
     const LineAmounts b = lineAmounts(19.99, 3, 7);
-    EXPECT_EQ(totalsText(a.summaPrice + b.summaPrice, a.summaDiscount + b.summaDiscount),
+    EXPECT_EQ(OrderTotals::text(a.summaPrice + b.summaPrice, a.summaDiscount + b.summaDiscount),
               QStringLiteral("Сумма заказа: 510.28 - 22.71 = 487.57"));
-    EXPECT_EQ(totalsText(1234567.5, 0),
+    EXPECT_EQ(OrderTotals::text(1234567.5, 0),
               QStringLiteral("Сумма заказа: 1 234 567.50 - 0.00 = 1 234 567.50"));
-    EXPECT_EQ(emptyTotalsText(), QStringLiteral("Сумма заказа: 0.00 - 0.00 = 0.00"));
-    EXPECT_EQ(formatAmount(0), QStringLiteral("0.00"));
-    EXPECT_EQ(formatAmount(999.999), QStringLiteral("1 000.00"));
-    EXPECT_EQ(formatAmount(1234567890.25), QStringLiteral("1234 567 890.25"));
-    EXPECT_EQ(formatAmount(-1500), QStringLiteral("-1 500.00"));
-}
-
-TEST(FormatFloat, FollowsTheDisplayPatterns)
-{
-    struct Case {
-        double value;
-        const char *pattern;
-        QString expected;
-    };
-    const Case cases[] = {
-        {1398.4, "# ##0.00", QStringLiteral("1 398.40")},
-        {0, "# ##0", QStringLiteral("0")},
-        {12345, "# ##0", QStringLiteral("12 345")},
-        {0.1049, "# ##0.####", QStringLiteral("0.1049")},
-        {62.5, "# ##0.####", QStringLiteral("62.5")},
-        {3200, "# ##0.####", QStringLiteral("3 200")},
-        {119.75, "# ##0.00 руб.", QStringLiteral("119.75 руб.")},
-        {24, "0", QStringLiteral("24")},
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(formatFloat(c.value, QString::fromUtf8(c.pattern)), c.expected) << c.pattern;
+    EXPECT_EQ(OrderTotals::emptyText(), QStringLiteral("Сумма заказа: 0.00 - 0.00 = 0.00"));
+    EXPECT_EQ(DisplayFormat::formatAmount(0), QStringLiteral("0.00"));
+    EXPECT_EQ(DisplayFormat::formatAmount(999.999), QStringLiteral("1 000.00"));
+    EXPECT_EQ(DisplayFormat::formatAmount(1234567890.25), QStringLiteral("1234 567 890.25"));
+    EXPECT_EQ(DisplayFormat::formatAmount(-1500), QStringLiteral("-1 500.00"));
 }

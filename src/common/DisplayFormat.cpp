@@ -1,80 +1,46 @@
-#include "browse/Pricing.h"
+#include "common/DisplayFormat.h"
 
 #include <QLocale>
-#include <algorithm>
+#include <QRegularExpression>
 
-#include <cfenv>
+#include <algorithm>
 #include <cmath>
 
-namespace Pricing {
+namespace {
 
-double roundTo(double value, double step)
+// A blank between integer placeholders ("# ##0") stands for grouping by thousands.
+bool groupsThousands(const QString &pattern)
 {
-    // The step is the double nearest to the decimal step; widening it keeps that error, which
-    // is what makes a decimal half such as 0.375 fall just below the half.
-    const long double quotient = static_cast<long double>(value) / static_cast<long double>(step);
-    const long double whole = std::rintl(quotient); // default mode: nearest, halves to even
-    return static_cast<double>(whole) * step;
+    static const QRegularExpression grouping(QStringLiteral("[#0] +[#0]"));
+    const qsizetype point = pattern.indexOf(u'.');
+    return grouping.match(point < 0 ? pattern : pattern.left(point)).hasMatch();
 }
 
-double round2(double value)
+// The integer digits at the start of the text (after a sign), grouped by three.
+QString regroup(const QString &text)
 {
-    return roundTo(value, 0.01);
+    const qsizetype begin = text.startsWith(u'-') ? 1 : 0;
+    qsizetype end = begin;
+    QString digits;
+    while (end < text.size() &&
+           (text[end].isDigit() ||
+            (text[end] == u' ' && end + 1 < text.size() && text[end + 1].isDigit()))) {
+        if (text[end].isDigit())
+            digits += text[end];
+        ++end;
+    }
+    QString grouped;
+    for (qsizetype i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            grouped += u' ';
+        grouped += digits[i];
+    }
+    return text.left(begin) + grouped + text.mid(end);
 }
 
-std::optional<double> parseDiscountBox(const QString &text)
-{
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty())
-        return std::nullopt;
-    bool ok = false;
-    const double value = QLocale::c().toDouble(trimmed, &ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
+} // namespace
 
-double orderPercent(std::optional<double> discountBox)
-{
-    if (discountBox && *discountBox < 100)
-        return *discountBox;
-    return 0;
-}
-
-double limitPercent(double orderPercent, double maxDiscount)
-{
-    double p = orderPercent;
-    if (maxDiscount < p && roundTo(maxDiscount, 0.0001) != 0)
-        p = maxDiscount;
-    if (maxDiscount == 0.01)
-        p = 0;
-    return p;
-}
-
-double effectiveDiscount(std::optional<double> discountBox, double maxDiscount)
-{
-    return limitPercent(orderPercent(discountBox), maxDiscount);
-}
-
-double discountedPrice(double listPrice, double percent)
-{
-    return round2((100 - percent) / 100 * listPrice);
-}
-
-LineAmounts lineAmounts(double listPrice, double percent, int kol)
-{
-    LineAmounts a;
-    a.cenaPrice = listPrice;
-    a.procentDiscount = percent;
-    a.cena = discountedPrice(listPrice, percent);
-    a.summa = kol * a.cena;
-    a.cenaDiscount = round2(listPrice - a.cena);
-    a.summaPrice = kol * listPrice;
-    a.summaDiscount = round2(a.summaPrice - a.summa);
-    return a;
-}
-
-QString formatFloat(double value, const QString &pattern)
+QString DisplayFormat::formatFloat(double value, const QString &pattern)
 {
     // The number part runs from the first to the last placeholder; the rest is literal text.
     const auto isPlaceholder = [](QChar c) {
@@ -133,21 +99,29 @@ QString formatFloat(double value, const QString &pattern)
     return prefix + result + suffix;
 }
 
-QString formatAmount(double value)
+QString DisplayFormat::formatAmount(double value)
 {
-    return formatFloat(value, QStringLiteral("### ### ##0.00"));
+    return DisplayFormat::formatFloat(value, QStringLiteral("### ### ##0.00"));
 }
 
-QString totalsText(double summaPrice, double summaDiscount)
+QString DisplayFormat::format(double value, const QString &pattern)
 {
-    return QStringLiteral("Сумма заказа: ") + formatAmount(summaPrice) + QStringLiteral(" - ") +
-           formatAmount(summaDiscount) + QStringLiteral(" = ") +
-           formatAmount(summaPrice - summaDiscount);
+    QString text = DisplayFormat::formatFloat(value, pattern);
+    qsizetype start = 0;
+    while (start < text.size() && text[start] == u' ')
+        ++start;
+    text = text.mid(start);
+    // The pattern's blanks end where the pattern does: longer numbers are grouped all the way.
+    return groupsThousands(pattern) ? regroup(text) : text;
 }
 
-QString emptyTotalsText()
+QString DisplayFormat::format(const QVariant &value, const QString &pattern)
 {
-    return QStringLiteral("Сумма заказа: 0.00 - 0.00 = 0.00");
+    if (!value.isValid() || value.isNull())
+        return QString();
+    bool ok = false;
+    const double number = value.toDouble(&ok);
+    if (!ok)
+        return value.toString();
+    return format(number, pattern);
 }
-
-} // namespace Pricing

@@ -1,7 +1,7 @@
 // The main window on a generated 100 000-product catalog, offscreen, each event through to the
-// window painted again: a keystroke in the search line (beside the same search in the core
-// alone, what the window adds on top of the filter), a click on a node of the group tree, and
-// "Только новинки" turned on or off.
+// window painted again: a keystroke in the search line (beside the window's own search steps
+// without the grid, what the grid adds on top of the filter), a click on a node of the group tree,
+// and "Только новинки" turned on or off.
 //
 // "--figures" prints "keystroke_100k <ms> ms search_core_100k <ms> <ratio>", "tree_click_100k
 // <ms> ms" and "only_new_100k <ms> ms" (medians); without it Google Benchmark runs.
@@ -11,7 +11,8 @@
 #include "SilentPrompts.h"
 #include "app/CatalogDataLoader.h"
 #include "app/StartupSequence.h"
-#include "browse/Browsing.h"
+#include "browse/BrowsingState.h"
+#include "browse/PriceView.h"
 #include "common/CatalogSettings.h"
 #include "common/DesktopShell.h"
 #include "common/StartupMessages.h"
@@ -201,20 +202,26 @@ std::vector<double> onlyNewToggles(int rounds)
     return times;
 }
 
+// The same keystrokes through the steps the window takes before its grid: the browsing state
+// given the text, the view of the price list applying the filter.
 std::vector<double> coreSearches(int rounds)
 {
-    Browsing browsing(window().loader.database());
-    browsing.activate();
+    BrowsingState state;
+    PriceView view(window().loader.database());
+    const auto search = [&](const QString &text) {
+        state.searchTextChanged(text);
+        view.apply(state.filter(), state.filtered(), state.sortFields());
+    };
+    state.activate();
     std::vector<double> times;
     for (int r = 0; r < rounds; ++r) {
         for (const auto &[field, words] :
              {std::pair{u"CODE"_s, codes()}, std::pair{u"FULLNAME"_s, names()}}) {
-            browsing.titleClicked(field);
+            state.titleClicked(field);
             for (const QString &word : words) {
                 for (int n = 1; n <= word.size(); ++n)
-                    times.push_back(BenchSupport::millisecondsOf(
-                        [&] { browsing.searchTextChanged(word.left(n)); }));
-                browsing.searchTextChanged(QString());
+                    times.push_back(BenchSupport::millisecondsOf([&] { search(word.left(n)); }));
+                search(QString());
             }
         }
     }

@@ -1,11 +1,9 @@
 #include "browse/PriceView.h"
-#include "browse/Browsing.h"
 #include "browse/BrowsingState.h"
 
 #include "data/CatalogTables.h"
 #include "data/Database.h"
 #include "data/FilterTranslator.h"
-#include "data/GroupNodeData.h"
 #include "data/Statement.h"
 #include "data/TableStore.h"
 
@@ -136,27 +134,31 @@ TEST_F(PriceViewTest, RecomputesOnlyOnAChangeAndKeepsTheCurrentRowByID)
     EXPECT_FALSE(view.currentRow().has_value());
 }
 
-TEST_F(PriceViewTest, BrowsingRecomputesTheRowsOncePerChangeOfFilterOrSort)
+TEST_F(PriceViewTest, TheWindowsBrowsingStepsRecomputeTheRowsOnlyWhenFilterOrSortChange)
 {
-    Browsing browsing(db);
-    int changes = 0;
-    QObject::connect(&browsing, &Browsing::rowsChanged, &browsing, [&] { ++changes; });
-    browsing.activate();
-    EXPECT_EQ(changes, 1);
-    const GroupNodeData root = GroupNodeData::make(QStringLiteral("ВСЕ ТОВАРЫ"), -1, -1);
-    const GroupNodeData group = GroupNodeData::make(QStringLiteral("Канцтовары"), 12, 0);
-    browsing.treeFocusChanging(&root, &group);
-    EXPECT_EQ(browsing.view().ids(), (std::vector<int>{2, 3, 4, 1}));
-    browsing.treeFocusChanging(&group, nullptr);
-    browsing.titleClicked(QStringLiteral("CODE"));
-    EXPECT_EQ(changes, 2);
+    // As the main window does it: each step changes the state, then the view applies it.
+    BrowsingState state;
+    PriceView view(db);
+    const auto apply = [&] {
+        return view.apply(state.filter(), state.filtered(), state.sortFields());
+    };
+    state.activate();
+    EXPECT_TRUE(apply());
+    state.treeFocusChanging(TreeNodeIds{-1, -1}, TreeNodeIds{12, 0});
+    EXPECT_TRUE(apply());
+    EXPECT_EQ(view.ids(), (std::vector<int>{2, 3, 4, 1}));
+    state.titleClicked(QStringLiteral("CODE"));
+    EXPECT_FALSE(apply());
     // With the keep switch off a new search field rebuilds the search alone, as typing does.
-    browsing.titleClicked(QStringLiteral("CENA"));
-    EXPECT_EQ(changes, 3);
-    EXPECT_EQ(browsing.view().ids(), (std::vector<int>{5, 6, 3, 7, 1, 2, 4}));
-    browsing.searchTextChanged(QStringLiteral("  ")); // the filter stays empty
-    EXPECT_EQ(changes, 3);
-    browsing.resetAfterReload();
-    EXPECT_EQ(changes, 4);
-    EXPECT_EQ(browsing.view().rowCount(), 7);
+    state.titleClicked(QStringLiteral("CENA"));
+    EXPECT_TRUE(apply());
+    EXPECT_EQ(view.ids(), (std::vector<int>{5, 6, 3, 7, 1, 2, 4}));
+    state.searchTextChanged(QStringLiteral("  ")); // the filter stays empty
+    EXPECT_FALSE(apply());
+    // A new catalog: the rows are read again even where the filter text stays the same.
+    add(8, u"001", u"Скрепки", 3, 1, 7, 0, false);
+    view.reload();
+    state.resetAfterReload();
+    apply();
+    EXPECT_EQ(view.ids(), (std::vector<int>{8, 2, 3, 5, 4, 7, 1, 6}));
 }

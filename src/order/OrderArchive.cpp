@@ -220,6 +220,22 @@ QList<OrderLine> OrderArchive::lines(int headerId) const
     return result;
 }
 
+std::vector<int> OrderArchive::lineIds(int headerId) const
+{
+    std::vector<int> ids;
+    Statement q = m_book.database().prepare(
+        QStringLiteral("select id from doc where doc.iddoc=?1 order by id"));
+    q.bind(1, headerId);
+    while (q.step())
+        ids.push_back(q.columnInt(0));
+    return ids;
+}
+
+Database &OrderArchive::database() const
+{
+    return m_book.database();
+}
+
 bool OrderArchive::load(int headerId)
 {
     if (!m_book.isEmpty() &&

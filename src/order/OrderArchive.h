@@ -7,8 +7,10 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 class Clock;
+class Database;
 struct CatalogSettings;
 class OrderBook;
 class TableStore;
@@ -41,10 +43,14 @@ public:
     // The saved orders, newest first.
     QList<Header> headers() const;
     QList<OrderLine> lines(int headerId) const;
+    // The Doc IDs of those lines, in their order.
+    std::vector<int> lineIds(int headerId) const;
     // "Загрузить заказ": true when the order was loaded (the archive window then closes).
     bool load(int headerId);
     // "Удалить заказ": true when the order was deleted.
     bool remove(int headerId);
+
+    Database &database() const;
 
     // The list's date column: dd.MM.yyyy hh:mm:ss.
     static QString dateText(const QDateTime &datet);

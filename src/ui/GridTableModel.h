@@ -1,7 +1,7 @@
 #pragma once
 
+#include "data/TableRowSource.h"
 #include "ui/GridColumn.h"
-#include "ui/TableRowSource.h"
 
 #include <QAbstractTableModel>
 #include <QHash>

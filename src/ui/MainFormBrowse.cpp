@@ -5,6 +5,7 @@
 #include "browse/PriceView.h"
 #include "common/DisplayFormat.h"
 #include "data/Database.h"
+#include "data/SqlRowSource.h"
 #include "data/Statement.h"
 #include "exchange/TcsExchange.h"
 #include "order/OrderBook.h"
@@ -15,7 +16,6 @@
 #include "ui/PictureView.h"
 #include "ui/PriceTableModel.h"
 #include "ui/SearchEdit.h"
-#include "ui/SqlRowSource.h"
 #include "ui/TitleHeaderView.h"
 
 #include <QKeyEvent>

@@ -6,6 +6,7 @@
 #include "app/StartupData.h"
 #include "browse/PriceView.h"
 #include "common/Clock.h"
+#include "data/SqlRowSource.h"
 #include "data/TableStore.h"
 #include "exchange/TcsExchange.h"
 #include "order/OrderArchive.h"
@@ -13,7 +14,6 @@
 #include "ui/CatalogGrid.h"
 #include "ui/GroupTreeModel.h"
 #include "ui/PriceTableModel.h"
-#include "ui/SqlRowSource.h"
 #include "xls/OrderExport.h"
 #include "xls/OrderExportSource.h"
 

@@ -4,18 +4,18 @@
 
 #include "data/Database.h"
 #include "data/Product.h"
+#include "data/SqlRowSource.h"
 #include "data/Statement.h"
 #include "order/KolDialogModel.h"
 #include "order/OrderArchive.h"
+#include "order/OrderArchiveAccess.h"
 #include "order/OrderBook.h"
 #include "order/OrderError.h"
 #include "order/QuantityEntry.h"
 #include "ui/CatalogGrid.h"
 #include "ui/KolForm.h"
 #include "ui/OpenForm.h"
-#include "ui/OrderArchiveAccess.h"
 #include "ui/PriceTableModel.h"
-#include "ui/SqlRowSource.h"
 #include "ui/ZakazTableModel.h"
 
 #include <QKeyEvent>

@@ -5,6 +5,7 @@
 
 #include "browse/Barcode.h"
 #include "data/DatabaseError.h"
+#include "data/SqlRowSource.h"
 #include "exchange/TcsExchange.h"
 #include "order/OrderArchive.h"
 #include "order/OrderBook.h"
@@ -16,7 +17,6 @@
 #include "ui/PriceChangesForm.h"
 #include "ui/PriceTableModel.h"
 #include "ui/SearchEdit.h"
-#include "ui/SqlRowSource.h"
 
 #include <QAction>
 #include <QCheckBox>

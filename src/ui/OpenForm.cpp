@@ -1,8 +1,8 @@
 #include "ui/OpenForm.h"
 
+#include "order/OrderArchiveAccess.h"
 #include "ui/CatalogGrid.h"
 #include "ui/GridTableModel.h"
-#include "ui/OrderArchiveAccess.h"
 #include "ui/TitleHeaderView.h"
 #include "ui/UiPictures.h"
 

@@ -1,4 +1,4 @@
-#include "ui/SqlRowSource.h"
+#include "data/SqlRowSource.h"
 
 #include "data/Database.h"
 #include "data/Statement.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/TableRowSource.h"
+#include "data/TableRowSource.h"
 
 // What the archive window needs of the order archive: the saved orders newest first, the lines
 // of the selected one, and the three commands on it.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/TableRowSource.h"
+#include "data/TableRowSource.h"
 
 #include <QHash>
 #include <QString>

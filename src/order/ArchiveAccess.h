@@ -1,14 +1,16 @@
 #pragma once
 
+#include "data/SqlRowSource.h"
 #include "order/OrderArchive.h"
-#include "ui/OrderArchiveAccess.h"
+#include "order/OrderArchiveAccess.h"
 
 #include <QList>
 #include <QStringList>
 #include <QVariantList>
 
 // The archive window's view of the order archive: the saved orders and the lines of the
-// selected one, read afresh at every opening (the archive is small beside the price list).
+// selected one. The orders are read afresh at every opening (there are few of them); the lines
+// are Doc's rows of the selected order, each read by its ID when the window shows it.
 class ArchiveAccess : public OrderArchiveAccess {
 public:
     explicit ArchiveAccess(OrderArchive &archive);
@@ -22,10 +24,9 @@ public:
     void printSelected() override {}
 
 private:
-    // Rows kept as field values by field name.
-    class Rows : public TableRowSource {
+    // The saved orders as field values by field name.
+    class Headers : public TableRowSource {
     public:
-        QStringList fields;
         QList<QVariantList> rows;
         int rowCount() const override { return int(rows.size()); }
         QVariantList rowValues(int row, const QStringList &wanted) const override;
@@ -34,6 +35,6 @@ private:
     OrderArchive &m_archive;
     QList<OrderArchive::Header> m_headers;
     int m_selected = -1;
-    Rows m_headerRows;
-    Rows m_lineRows;
+    Headers m_headerRows;
+    SqlRowSource m_lineRows;
 };

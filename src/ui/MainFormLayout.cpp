@@ -72,7 +72,50 @@ QLabel *stripLabel(QWidget *parent, const QString &text, const QFont &font)
 
 void MainFormLayout::build(QMainWindow *window)
 {
-    // 1. The toolbar with the ten commands and the exchange panel.
+    buildToolBar(window);
+    buildExchangePanel();
+    buildStatusBar(window);
+
+    // The catalog area above the order panel.
+    Splitter1 = new LimitedSplitter(Qt::Vertical, 1, window);
+    Splitter1->setObjectName(u"Splitter1"_s);
+    Splitter1->setHandleWidth(2);
+    window->setCentralWidget(Splitter1);
+
+    auto *catalog = new QWidget(Splitter1);
+    catalog->setObjectName(u"pCatalog"_s);
+    auto *catalogLayout = new QVBoxLayout(catalog);
+    catalogLayout->setContentsMargins(0, 0, 0, 0);
+    Splitter2 = new LimitedSplitter(Qt::Horizontal, 0, catalog);
+    Splitter2->setObjectName(u"Splitter2"_s);
+    Splitter2->setHandleWidth(2);
+    catalogLayout->addWidget(Splitter2);
+
+    buildTreePanel(Splitter2);
+    buildPricePanel(Splitter2);
+    Splitter2->addWidget(pTree);
+    Splitter2->addWidget(pPrice);
+    Splitter2->setStretchFactor(0, 0);
+    Splitter2->setStretchFactor(1, 1);
+    Splitter2->setSizes({229, 800});
+    Splitter2->setMinSize(195);
+    pTree->setMinimumWidth(200);
+    pPrice->setMinimumWidth(195);
+
+    buildOrderPanel(Splitter1);
+    Splitter1->addWidget(catalog);
+    Splitter1->addWidget(pZakaz);
+    Splitter1->setStretchFactor(0, 1);
+    Splitter1->setStretchFactor(1, 0);
+    Splitter1->setSizes({760 - 58 - 239, 239});
+    Splitter1->setMinSize(150);
+    pZakaz->setMinimumHeight(210);
+    catalog->setMinimumHeight(150);
+}
+
+// The ten commands; the exchange panel follows them.
+void MainFormLayout::buildToolBar(QMainWindow *window)
+{
     ToolBar1 = new QToolBar(window);
     ToolBar1->setObjectName(u"ToolBar1"_s);
     ToolBar1->setMovable(false);
@@ -101,7 +144,11 @@ void MainFormLayout::build(QMainWindow *window)
     SpeedButton7->setCheckable(true);
     SpeedButton8 = commandButton(ToolBar1, u"SpeedButton8"_s, u"Помощь"_s, u"help"_s);
     SpeedButton9 = commandButton(ToolBar1, u"SpeedButton9"_s, u"Закрыть каталог"_s, u"close"_s);
+}
 
+// Shown on the toolbar while a download runs: its messages, its progress and Stop.
+void MainFormLayout::buildExchangePanel()
+{
     pnlExchange = new QFrame(ToolBar1);
     pnlExchange->setObjectName(u"pnlExchange"_s);
     pnlExchange->setFrameShape(QFrame::Panel);
@@ -147,32 +194,22 @@ void MainFormLayout::build(QMainWindow *window)
     QAction *exchangeAction = ToolBar1->addWidget(pnlExchange);
     exchangeAction->setObjectName(u"pnlExchangeAction"_s);
     exchangeAction->setVisible(false);
+}
 
-    // 2. The status bar.
+void MainFormLayout::buildStatusBar(QMainWindow *window)
+{
     StatusBar1 = new QStatusBar(window);
     StatusBar1->setObjectName(u"StatusBar1"_s);
     window->setStatusBar(StatusBar1);
     lblFound = new QLabel(StatusBar1);
     lblFound->setObjectName(u"lblFound"_s);
     StatusBar1->addWidget(lblFound);
+}
 
-    // 4. The catalog area above the order panel.
-    Splitter1 = new LimitedSplitter(Qt::Vertical, 1, window);
-    Splitter1->setObjectName(u"Splitter1"_s);
-    Splitter1->setHandleWidth(2);
-    window->setCentralWidget(Splitter1);
-
-    auto *catalog = new QWidget(Splitter1);
-    catalog->setObjectName(u"pCatalog"_s);
-    auto *catalogLayout = new QVBoxLayout(catalog);
-    catalogLayout->setContentsMargins(0, 0, 0, 0);
-    Splitter2 = new LimitedSplitter(Qt::Horizontal, 0, catalog);
-    Splitter2->setObjectName(u"Splitter2"_s);
-    Splitter2->setHandleWidth(2);
-    catalogLayout->addWidget(Splitter2);
-
-    // 5. The tree panel.
-    pTree = new QWidget(Splitter2);
+// The group tree and the switch that keeps its filter while searching.
+void MainFormLayout::buildTreePanel(QWidget *parent)
+{
+    pTree = new QWidget(parent);
     pTree->setObjectName(u"pTree"_s);
     auto *treeLayout = new QVBoxLayout(pTree);
     treeLayout->setContentsMargins(0, 0, 0, 0);
@@ -189,9 +226,12 @@ void MainFormLayout::build(QMainWindow *window)
     CheckBox1 = new QCheckBox(u"Сохранять фильтр дерева"_s, pTree);
     CheckBox1->setObjectName(u"CheckBox1"_s);
     treeLayout->addWidget(CheckBox1);
+}
 
-    // 7. The price area: grid and search strip, the product card at the right.
-    pPrice = new QWidget(Splitter2);
+// The price grid over the search strip, the product card at the right.
+void MainFormLayout::buildPricePanel(QWidget *parent)
+{
+    pPrice = new QWidget(parent);
     pPrice->setObjectName(u"pPrice"_s);
     auto *priceRow = new QHBoxLayout(pPrice);
     priceRow->setContentsMargins(0, 0, 0, 0);
@@ -223,9 +263,15 @@ void MainFormLayout::build(QMainWindow *window)
     gridColumn->addWidget(pSearch);
     priceRow->addLayout(gridColumn, 1);
 
+    priceRow->addWidget(buildCardPanel(pPrice));
+}
+
+// The product card: the picture and the product's fields.
+QWidget *MainFormLayout::buildCardPanel(QWidget *parent)
+{
     // The card scrolls when the price area is lower than the card: a shorter area must never
     // lay the card's fields over each other.
-    auto *cardScroll = new QScrollArea(pPrice);
+    auto *cardScroll = new QScrollArea(parent);
     Panel2 = cardScroll;
     Panel2->setObjectName(u"Panel2"_s);
     Panel2->setFixedWidth(250);
@@ -237,7 +283,25 @@ void MainFormLayout::build(QMainWindow *window)
     auto *card = new QVBoxLayout(cardPage);
     card->setContentsMargins(1, 0, 1, 0);
     card->setSpacing(2);
-    Panel4 = new QFrame(cardPage);
+    buildPicturePanel(cardPage, card);
+    buildCardFields(cardPage, card);
+    cardScroll->setWidget(cardPage);
+    // A scroll bar, when the card needs one, goes beside the card, not over its right edge.
+    QObject::connect(cardScroll->verticalScrollBar(), &QScrollBar::rangeChanged, cardScroll,
+                     [cardScroll](int, int max) {
+                         const int bar =
+                             max > 0 ? cardScroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent,
+                                                                        nullptr, cardScroll)
+                                     : 0;
+                         cardScroll->setFixedWidth(250 + bar);
+                     });
+    return Panel2;
+}
+
+// The product's picture, or the "no photo" one, with the links that fetch and save it.
+void MainFormLayout::buildPicturePanel(QWidget *page, QVBoxLayout *card)
+{
+    Panel4 = new QFrame(page);
     Panel4->setObjectName(u"Panel4"_s);
     Panel4->setFrameShape(QFrame::Box);
     Panel4->setFixedSize(248, 248);
@@ -259,11 +323,11 @@ void MainFormLayout::build(QMainWindow *window)
     pictures->setCurrentWidget(ImageNull);
     card->addWidget(Panel4);
 
-    btnGetOnePicture = new QPushButton(u"<Загрузить изображение>"_s, cardPage);
+    btnGetOnePicture = new QPushButton(u"<Загрузить изображение>"_s, page);
     btnGetOnePicture->setObjectName(u"btnGetOnePicture"_s);
     btnGetOnePicture->setToolTip(u"Загрузить изображение  этого товара"_s);
     btnGetOnePicture->setFlat(true);
-    btnSaveOnePicture = new QPushButton(u"<Сохранить>"_s, cardPage);
+    btnSaveOnePicture = new QPushButton(u"<Сохранить>"_s, page);
     btnSaveOnePicture->setObjectName(u"btnSaveOnePicture"_s);
     btnSaveOnePicture->setToolTip(u"Сохранить в файл изображение  этого товара"_s);
     btnSaveOnePicture->setFlat(true);
@@ -273,52 +337,39 @@ void MainFormLayout::build(QMainWindow *window)
         link->setFixedHeight(link->fontMetrics().height() + 4);
     card->addWidget(btnGetOnePicture);
     card->addWidget(btnSaveOnePicture);
+}
 
-    QFont bold = cardPage->font();
+// Code, name and discounted price of the current product.
+void MainFormLayout::buildCardFields(QWidget *page, QVBoxLayout *card)
+{
+    QFont bold = page->font();
     bold.setBold(true);
-    card->addWidget(new QLabel(u"Код:"_s, cardPage));
-    DBEditEh1 = new QLineEdit(cardPage);
+    card->addWidget(new QLabel(u"Код:"_s, page));
+    DBEditEh1 = new QLineEdit(page);
     DBEditEh1->setObjectName(u"DBEditEh1"_s);
     DBEditEh1->setReadOnly(true);
     DBEditEh1->setFont(bold);
     card->addWidget(DBEditEh1);
-    card->addWidget(new QLabel(u"Наименование:"_s, cardPage));
-    DBMemo1 = new QPlainTextEdit(cardPage);
+    card->addWidget(new QLabel(u"Наименование:"_s, page));
+    DBMemo1 = new QPlainTextEdit(page);
     DBMemo1->setObjectName(u"DBMemo1"_s);
     DBMemo1->setReadOnly(true);
     DBMemo1->setFont(bold);
     DBMemo1->setMinimumHeight(40);
     card->addWidget(DBMemo1, 1);
-    card->addWidget(new QLabel(u"Цена со скидкой:"_s, cardPage));
-    edtCena = new QLineEdit(cardPage);
+    card->addWidget(new QLabel(u"Цена со скидкой:"_s, page));
+    edtCena = new QLineEdit(page);
     edtCena->setObjectName(u"edtCena"_s);
     edtCena->setReadOnly(true);
     edtCena->setFont(bold);
     edtCena->setAlignment(Qt::AlignRight);
     card->addWidget(edtCena);
-    cardScroll->setWidget(cardPage);
-    // A scroll bar, when the card needs one, goes beside the card, not over its right edge.
-    QObject::connect(cardScroll->verticalScrollBar(), &QScrollBar::rangeChanged, cardScroll,
-                     [cardScroll](int, int max) {
-                         const int bar =
-                             max > 0 ? cardScroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent,
-                                                                        nullptr, cardScroll)
-                                     : 0;
-                         cardScroll->setFixedWidth(250 + bar);
-                     });
-    priceRow->addWidget(Panel2);
+}
 
-    Splitter2->addWidget(pTree);
-    Splitter2->addWidget(pPrice);
-    Splitter2->setStretchFactor(0, 0);
-    Splitter2->setStretchFactor(1, 1);
-    Splitter2->setSizes({229, 800});
-    Splitter2->setMinSize(195);
-    pTree->setMinimumWidth(200);
-    pPrice->setMinimumWidth(195);
-
-    // 3. The order panel: the order grid above the totals strip.
-    pZakaz = new QWidget(Splitter1);
+// The order grid above the totals strip.
+void MainFormLayout::buildOrderPanel(QWidget *parent)
+{
+    pZakaz = new QWidget(parent);
     pZakaz->setObjectName(u"pZakaz"_s);
     auto *zakazLayout = new QVBoxLayout(pZakaz);
     zakazLayout->setContentsMargins(0, 0, 0, 0);
@@ -338,6 +389,12 @@ void MainFormLayout::build(QMainWindow *window)
     grdZakaz->setFrozenColumns(3);
     zakazLayout->addWidget(grdZakaz, 1);
 
+    zakazLayout->addWidget(buildOrderTotals());
+}
+
+// The order's sum, the discount box and the supplier's mail address.
+QWidget *MainFormLayout::buildOrderTotals()
+{
     pZakazInfo = new QWidget(pZakaz);
     pZakazInfo->setObjectName(u"pZakazInfo"_s);
     pZakazInfo->setFixedHeight(29);
@@ -368,14 +425,5 @@ void MainFormLayout::build(QMainWindow *window)
     lblMailTo->setCursor(Qt::PointingHandCursor);
     lblMailTo->setToolTip(u"Написать письмо"_s);
     infoRow->addWidget(lblMailTo);
-    zakazLayout->addWidget(pZakazInfo);
-
-    Splitter1->addWidget(catalog);
-    Splitter1->addWidget(pZakaz);
-    Splitter1->setStretchFactor(0, 1);
-    Splitter1->setStretchFactor(1, 0);
-    Splitter1->setSizes({760 - 58 - 239, 239});
-    Splitter1->setMinSize(150);
-    pZakaz->setMinimumHeight(210);
-    catalog->setMinimumHeight(150);
+    return pZakazInfo;
 }

@@ -16,6 +16,7 @@ class QPushButton;
 class QStatusBar;
 class QToolBar;
 class QToolButton;
+class QVBoxLayout;
 class QTreeView;
 class QWidget;
 class SearchEdit;
@@ -79,4 +80,18 @@ struct MainFormLayout {
     QLineEdit *DBEditEh1 = nullptr;
     QPlainTextEdit *DBMemo1 = nullptr;
     QLineEdit *edtCena = nullptr;
+
+private:
+    // One function per part of the window, called in the order the controls are created (the
+    // order Tab moves in).
+    void buildToolBar(QMainWindow *window);
+    void buildExchangePanel();
+    void buildStatusBar(QMainWindow *window);
+    void buildTreePanel(QWidget *parent);
+    void buildPricePanel(QWidget *parent);
+    QWidget *buildCardPanel(QWidget *parent);
+    void buildPicturePanel(QWidget *page, QVBoxLayout *card);
+    void buildCardFields(QWidget *page, QVBoxLayout *card);
+    void buildOrderPanel(QWidget *parent);
+    QWidget *buildOrderTotals();
 };

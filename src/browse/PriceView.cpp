@@ -42,7 +42,11 @@ void PriceView::reload()
 
 void PriceView::recompute()
 {
-    const SqlCondition condition = withLikePrefixRanges(FilterTranslator().translate(m_filter));
+    SqlCondition condition = withLikePrefixRanges(FilterTranslator().translate(m_filter));
+    // New items are a small share of a price list. Told so, the engine takes them from their
+    // index and sorts them, instead of walking the whole sort index and reading every row.
+    condition.sql.replace(QStringLiteral("\"ISNEW\" > ?"),
+                          QStringLiteral("unlikely(\"ISNEW\" > ?)"));
     Statement q = m_db.prepare(QStringLiteral("select id from price") + condition.whereClause() +
                                QStringLiteral(" order by ") + m_sortKey + QStringLiteral(", id"));
     condition.bindTo(q);

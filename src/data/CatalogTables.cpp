@@ -76,6 +76,7 @@ TableDef makePrice()
                 boolean(u"ISPHOTO"),
                 boolean(u"ISNEW"),
                 text(u"BARCODE", 20)};
+    // _ISNEW serves "only new items", which would otherwise read every row.
     t.indexes = {index(u"_ID", u"ID", true),
                  index(u"_CODE", u"CODE"),
                  index(u"_FULLNAME", u"FULLNAME_IND"),
@@ -95,7 +96,8 @@ TableDef makePrice()
                  index(u"_IDSG_KOL", u"IDSUBGROUP;KOLTEK"),
                  index(u"_IDSG_CENA", u"IDSUBGROUP;CENA"),
                  index(u"_IDG_IDSG", u"IDGROUP;IDSUBGROUP"),
-                 index(u"_KOLZAK", u"KOLZAK")};
+                 index(u"_KOLZAK", u"KOLZAK"),
+                 index(u"_ISNEW", u"ISNEW")};
     return t;
 }
 

@@ -37,8 +37,8 @@ struct ProductDetails {
               const std::function<QString(const QString &)> &text = nullptr) const;
 };
 
-// A product of the price list with the catalog fields every reader of it shares (the price
-// grid's row, the order's lookup); the one list of those columns is Column.
+// A product of the price list: the catalog fields that every reader of it shares (the price
+// grid's row, the order's lookup, the import). Column is the one list of those columns.
 struct Product : ProductDetails {
     int id = 0;
     double cena = 0;

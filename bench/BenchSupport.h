@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include <QString>
 #include <QTemporaryDir>
@@ -14,6 +15,8 @@ bool wantsFigures(int argc, char **argv);
 double millisecondsOf(const std::function<void()> &work);
 // Best (smallest) wall time of several calls, in milliseconds.
 double bestMillisecondsOf(int runs, const std::function<void()> &work);
+// The middle value (the mean of the two middle ones for an even count); 0 for none.
+double median(std::vector<double> values);
 // Resident memory of this process now, in megabytes (0 where unknown).
 double residentMegabytes();
 // A figure line: "<name> <value> <unit>", optionally followed by an anchor and the ratio.

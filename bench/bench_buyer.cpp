@@ -61,13 +61,6 @@ Catalog &catalog()
     return c;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 // A buyer's list: products spread over the catalog, named by code, article or barcode in turn,
 // some in lower case, a header, quantities with blanks, a few repeats and unknown keys.
 QString buyersList()
@@ -167,8 +160,8 @@ int main(int argc, char **argv)
             std::printf("%s %.1f ms\n", name, value);
             std::fflush(stdout);
         };
-        printFigure("order_list_10000_100k", median(orderFromList(5)));
-        printFigure("price_compare_100k", median(priceComparisons(5)));
+        printFigure("order_list_10000_100k", BenchSupport::median(orderFromList(5)));
+        printFigure("price_compare_100k", BenchSupport::median(priceComparisons(5)));
         return 0;
     }
     benchmark::Initialize(&argc, argv);

@@ -3,6 +3,7 @@
 // file each time), against python3-xlwt writing the same cells with the same formats in the
 // same run.
 
+#include "BenchSupport.h"
 #include "common/Clock.h"
 #include "common/DesktopShell.h"
 #include "common/UserPrompts.h"
@@ -56,13 +57,6 @@ void exportOnce(const OrderExportList &order, const QString &fileName)
     FixedClock clock(kExportTime);
     OrderExport(answers, answers, clock)
         .ExportOrder(u"ООО \"Ромашка\""_s, u"7701234567"_s, order, u" от 01.03.2026 10:00"_s);
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 // One export to a new file, in milliseconds.
@@ -148,7 +142,7 @@ int figures()
         // our next sync, which would then wait for both files.
         ::sync();
     }
-    const double oursMedian = median(ours), xlwtMedian = median(xlwt);
+    const double oursMedian = BenchSupport::median(ours), xlwtMedian = BenchSupport::median(xlwt);
     std::printf("export_10000 %.2f ms xlwt_10000 %.2f %.4f\n", oursMedian, xlwtMedian,
                 oursMedian / xlwtMedian);
     return 0;

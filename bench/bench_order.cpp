@@ -63,13 +63,6 @@ Catalog &catalog()
 
 using BenchSupport::millisecondsOf;
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 // An order of 1 000 lines on products spread over the catalog.
 std::unique_ptr<OrderBook> bigOrder()
 {
@@ -144,8 +137,8 @@ int main(int argc, char **argv)
             std::printf("%s %.3f ms\n", name, value);
             std::fflush(stdout);
         };
-        printFigure("discount_keystroke_1000", median(discountKeystrokes(60)));
-        printFigure("add_line", median(addLines(300)));
+        printFigure("discount_keystroke_1000", BenchSupport::median(discountKeystrokes(60)));
+        printFigure("add_line", BenchSupport::median(addLines(300)));
         return 0;
     }
     benchmark::Initialize(&argc, argv);

@@ -138,13 +138,6 @@ private:
     QString m_exports;
 };
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 struct Starts {
     double first = 0, peak = 0, restart = 0;
     bool ok = true;
@@ -164,9 +157,9 @@ Starts measure(const Catalog &catalog, int runs)
         peak.push_back(a.peakMegabytes);
         restart.push_back(b.milliseconds);
     }
-    s.first = median(first);
-    s.peak = median(peak);
-    s.restart = median(restart);
+    s.first = BenchSupport::median(first);
+    s.peak = BenchSupport::median(peak);
+    s.restart = BenchSupport::median(restart);
     return s;
 }
 
@@ -191,7 +184,7 @@ int main(int argc, char **argv)
         std::vector<double> shells;
         for (int i = 0; i < 3; ++i)
             shells.push_back(sqliteShellImportMilliseconds(catalog.exports()));
-        shell = median(shells);
+        shell = BenchSupport::median(shells);
     }
     Starts s300k, s1m;
     {

@@ -6,17 +6,10 @@
 // "--figures" prints "keystroke_100k <ms> ms search_core_100k <ms> <ratio>", "tree_click_100k
 // <ms> ms" and "only_new_100k <ms> ms" (medians); without it Google Benchmark runs.
 #include "BenchSupport.h"
-#include "CatalogGenerator.h"
+#include "MainWindowFixture.h"
 
-#include "SilentPrompts.h"
-#include "app/CatalogDataLoader.h"
-#include "app/StartupSequence.h"
 #include "browse/BrowsingState.h"
 #include "browse/PriceView.h"
-#include "common/CatalogSettings.h"
-#include "common/DesktopShell.h"
-#include "common/StartupMessages.h"
-#include "common/UserPrompts.h"
 #include "ui/CatalogGrid.h"
 #include "ui/GridTableModel.h"
 #include "ui/MainForm.h"
@@ -25,11 +18,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDir>
-#include <QFile>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QTemporaryDir>
 #include <QTreeView>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -40,65 +30,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class NoShell : public DesktopShell {
-public:
-    bool openDocument(const QString &) override { return true; }
-    bool openUrl(const QString &) override { return true; }
-    bool startProgram(const QString &) override { return true; }
-};
-
-// The window as a first start leaves it: the exports imported, the tree built, shown.
-struct Window {
-    QTemporaryDir dir;
-    CatalogSettings settings;
-    NoStartupMessages messages;
-    SilentPrompts prompts;
-    NoShell shell;
-    CatalogDataLoader loader;
-    std::unique_ptr<TAppMainForm> form;
-
-    Window()
-    {
-        const QString root = BenchSupport::folderOf(dir);
-        const QString program = root + u"program/"_s;
-        QDir().mkpath(program);
-        writeCatalog(program);
-        const QString work = root + u"Application Data/FerrowCatalog/"_s;
-        QDir().mkpath(work);
-        QFile ini(work + u"FerrowConfig.ini"_s);
-        ini.open(QIODevice::WriteOnly);
-        ini.write(
-            (u"[COMMON]\r\nPathBase="_s + program + u"\r\nIsInputKolByWindow=1\r\n"_s).toUtf8());
-        ini.close();
-        StartupEnvironment where;
-        where.env.insert(u"USERPROFILE"_s, root);
-        where.programPath = program + u"ferrow-catalog"_s;
-        loader.setServices(settings, messages, prompts);
-        form = std::make_unique<TAppMainForm>(
-            TAppMainForm::Services{settings, messages, prompts, shell, loader, loader.database(),
-                                   &loader.groupTree()},
-            where);
-        form->resize(1920, 1080);
-        form->show();
-        QApplication::processEvents();
-    }
-};
-
 // Made on first use, ended before the application object (widgets must not outlive it).
-std::unique_ptr<Window> theWindow;
+std::unique_ptr<MainWindowFixture> theWindow;
 
-Window &window()
+MainWindowFixture &window()
 {
     if (!theWindow)
-        theWindow = std::make_unique<Window>();
+        theWindow = std::make_unique<MainWindowFixture>();
     return *theWindow;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 const QStringList &codes()
@@ -114,7 +53,7 @@ const QStringList &names()
 
 void sortBy(const QString &field)
 {
-    const MainFormLayout &ui = window().form->controls();
+    const MainFormLayout &ui = window().form().controls();
     const int column = static_cast<GridTableModel *>(ui.DBGridEh1->model())->columnOfField(field);
     emit ui.DBGridEh1->titles()->sectionClicked(column);
 }
@@ -122,7 +61,7 @@ void sortBy(const QString &field)
 // One key typed into the search line, through to the window painted with the new rows.
 double keystroke(const QString &character)
 {
-    const MainFormLayout &ui = window().form->controls();
+    const MainFormLayout &ui = window().form().controls();
     return BenchSupport::millisecondsOf([&] {
         QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, character);
         QApplication::sendEvent(ui.SerchText, &press);
@@ -133,7 +72,7 @@ double keystroke(const QString &character)
 
 std::vector<double> searchRepaints(int rounds)
 {
-    const MainFormLayout &ui = window().form->controls();
+    const MainFormLayout &ui = window().form().controls();
     std::vector<double> times;
     for (int r = 0; r < rounds; ++r) {
         for (const auto &[field, words] :
@@ -153,7 +92,7 @@ std::vector<double> searchRepaints(int rounds)
 // A click on a node of the group tree, through to the window painted with the node's products.
 std::vector<double> treeClicks(int rounds)
 {
-    const MainFormLayout &ui = window().form->controls();
+    const MainFormLayout &ui = window().form().controls();
     QTreeView *tree = ui.vdtGroupsTree;
     const QAbstractItemModel *model = tree->model();
     QList<QModelIndex> nodes;
@@ -192,7 +131,7 @@ std::vector<double> treeClicks(int rounds)
 // "Только новинки" turned on and off, each through to the window painted.
 std::vector<double> onlyNewToggles(int rounds)
 {
-    const MainFormLayout &ui = window().form->controls();
+    const MainFormLayout &ui = window().form().controls();
     std::vector<double> times;
     for (int r = 0; r < 2 * rounds; ++r)
         times.push_back(BenchSupport::millisecondsOf([&] {
@@ -207,7 +146,7 @@ std::vector<double> onlyNewToggles(int rounds)
 std::vector<double> coreSearches(int rounds)
 {
     BrowsingState state;
-    PriceView view(window().loader.database());
+    PriceView view(window().loader().database());
     const auto search = [&](const QString &text) {
         state.searchTextChanged(text);
         view.apply(state.filter(), state.filtered(), state.sortFields());
@@ -245,12 +184,12 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     if (BenchSupport::wantsFigures(argc, argv)) {
         window();
-        const double repaint = median(searchRepaints(5));
-        const double core = median(coreSearches(5));
+        const double repaint = BenchSupport::median(searchRepaints(5));
+        const double core = BenchSupport::median(coreSearches(5));
         std::printf("keystroke_100k %.3f ms search_core_100k %.3f %.2f\n", repaint, core,
                     core > 0 ? repaint / core : 0.0);
-        std::printf("tree_click_100k %.3f ms\n", median(treeClicks(3)));
-        std::printf("only_new_100k %.3f ms\n", median(onlyNewToggles(5)));
+        std::printf("tree_click_100k %.3f ms\n", BenchSupport::median(treeClicks(3)));
+        std::printf("only_new_100k %.3f ms\n", BenchSupport::median(onlyNewToggles(5)));
         std::fflush(stdout);
         theWindow.reset();
         return 0;

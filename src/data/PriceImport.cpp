@@ -247,5 +247,8 @@ bool ImportPriceAndClasses(TableStore &store, const QString &workFolder,
     store.installStaging(classSchema, CatalogTables::Class);
     store.installStaging(priceSchema, CatalogTables::Price);
     staging.release();
+    // The load that follows an import keeps these tables instead of reading the files back.
+    store.heldAsWritten(CatalogTables::Class, classFile);
+    store.heldAsWritten(CatalogTables::Price, priceFile);
     return true;
 }

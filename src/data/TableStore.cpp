@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #ifdef Q_OS_UNIX
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -135,6 +136,7 @@ void TableStore::ensureStructure(const QString &schema, const TableDef &def,
 
 void TableStore::empty(const QString &table)
 {
+    forgetWritten(table);
     const TableDef &def = CatalogTables::definition(table);
     if (def.isView())
         throw DatabaseError(QStringLiteral("The table %1 cannot be changed").arg(def.name));
@@ -143,6 +145,7 @@ void TableStore::empty(const QString &table)
 
 void TableStore::drop(const QString &table)
 {
+    forgetWritten(table);
     const TableDef &def = CatalogTables::definition(table);
     if (def.isView()) {
         m_db.exec(QStringLiteral("DROP VIEW IF EXISTS temp.%1").arg(quoted(def.name)));
@@ -197,6 +200,14 @@ void TableStore::load(const QString &table, const QString &filePath)
     const TableDef &def = CatalogTables::definition(table);
     if (def.isView())
         throw DatabaseError(QStringLiteral("The table %1 cannot be loaded").arg(def.name));
+    // Reading back the file just written from this very table would copy and check a large
+    // price list a second time for nothing.
+    const auto written = m_written.constFind(def.name.toLower());
+    const bool held = written != m_written.constEnd() && written->path == filePath &&
+                      *written == stampOf(filePath) && !schemaOf(def.name).isEmpty();
+    forgetWritten(def.name);
+    if (held)
+        return;
     const auto refuse = [&](const QString &why) {
         return WorkingFileError(
             QStringLiteral("Рабочий файл %1 повреждён: таблица %2 не читается (%3).")
@@ -324,6 +335,7 @@ void TableStore::completeStaging(const QString &schema, const QString &table,
 
 void TableStore::installStaging(const QString &schema, const QString &table)
 {
+    forgetWritten(table);
     const TableDef &def = CatalogTables::definition(table);
     Statement schemas = m_db.prepare(QStringLiteral("PRAGMA database_list"));
     QStringList others;
@@ -344,6 +356,26 @@ void TableStore::installStaging(const QString &schema, const QString &table)
             m_db.detachSchema(other);
         }
     }
+}
+
+void TableStore::heldAsWritten(const QString &table, const QString &filePath)
+{
+    const FileStamp stamp = stampOf(filePath);
+    if (stamp.inode >= 0)
+        m_written.insert(table.toLower(), stamp);
+}
+
+TableStore::FileStamp TableStore::stampOf(const QString &filePath)
+{
+    FileStamp stamp;
+    stamp.path = filePath;
+    struct stat st {};
+    if (::stat(QFile::encodeName(filePath).constData(), &st) == 0) {
+        stamp.inode = qint64(st.st_ino);
+        stamp.size = qint64(st.st_size);
+        stamp.changedNs = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    }
+    return stamp;
 }
 
 void TableStore::discardStaging(const QString &schema)

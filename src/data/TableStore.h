@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include <QHash>
 #include <QString>
 
 #include "data/WorkingFile.h"
@@ -36,7 +37,8 @@ public:
     void save(const QString &table, const QString &filePath);
     // Replaces the table in memory by the one the file holds. The file must be an SQLite
     // database holding the table with every field; otherwise a WorkingFileError, and the
-    // table in memory stays as it was.
+    // table in memory stays as it was. Right after an import wrote the file from the table in
+    // memory (see heldAsWritten), the table is kept and the file is not read again.
     void load(const QString &table, const QString &filePath);
 
     // For building a table apart and swapping it in at once (the import):
@@ -52,6 +54,10 @@ public:
                          const std::function<void(int percent)> &written = {});
     // The staged table becomes the table; the old one is dropped.
     void installStaging(const QString &schema, const QString &table);
+    // Notes that the table in memory is, row for row, what the file now holds (the import wrote
+    // the file from it): the next load of that table from that file keeps the table, unless the
+    // file or the table changed in between.
+    void heldAsWritten(const QString &table, const QString &filePath);
     void discardStaging(const QString &schema);
 
     // Raises a DatabaseError while a statement is stepping: a table cannot be swapped under it.
@@ -66,5 +72,16 @@ private:
     template <typename Refuse>
     void checkTrees(const QString &schema, const QString &table, const Refuse &refuse);
 
+    // A file as it was when a table was written to it: its path, inode, size and change time.
+    struct FileStamp {
+        QString path;
+        qint64 inode = -1, size = -1, changedNs = -1;
+        bool operator==(const FileStamp &) const = default;
+    };
+    static FileStamp stampOf(const QString &filePath);
+    // The table changed, or went: whatever file it was known to match, it may not match now.
+    void forgetWritten(const QString &table) { m_written.remove(table.toLower()); }
+
     Database &m_db;
+    QHash<QString, FileStamp> m_written; // by table name in lower case
 };

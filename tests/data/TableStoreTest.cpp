@@ -122,6 +122,50 @@ TEST_F(TableStoreTest, SaveAndLoadKeepRowsIndexesAndAutoIncrement)
     EXPECT_EQ(dt.columnDateTime(0), QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)));
 }
 
+// After an import wrote the file from the table in memory, the load that follows keeps the table
+// instead of reading the file back; a row added to the table in memory only tells the two apart.
+TEST_F(TableStoreTest, ALoadRightAfterAWriteKeepsTheTableUnlessTheFileOrTheTableChanged)
+{
+    const QString file = dir.file(QStringLiteral("Price.lst"));
+    const QString other = dir.file(QStringLiteral("Other.lst"));
+    addProduct(9, QStringLiteral("Z9"));
+    store.save(QStringLiteral("Price"), other);
+    store.empty(QStringLiteral("Price"));
+    addProduct(1, QStringLiteral("A1"));
+    store.save(QStringLiteral("Price"), file);
+    const auto codes = [&] {
+        Statement q = db.prepare(
+            QStringLiteral("select group_concat(code) from (select code from price order by id)"));
+        q.step();
+        return q.columnText(0);
+    };
+    const auto writtenThenAdded = [&] {
+        store.heldAsWritten(QStringLiteral("Price"), file);
+        addProduct(2, QStringLiteral("B2"));
+    };
+
+    writtenThenAdded();
+    store.load(QStringLiteral("price"), file);
+    EXPECT_EQ(codes(), QStringLiteral("A1,B2")) << "the file was read back";
+    store.load(QStringLiteral("Price"), file);
+    EXPECT_EQ(codes(), QStringLiteral("A1")) << "a note serves one load only";
+
+    writtenThenAdded();
+    store.empty(QStringLiteral("Price"));
+    store.load(QStringLiteral("Price"), file);
+    EXPECT_EQ(codes(), QStringLiteral("A1")) << "the table was emptied since";
+
+    writtenThenAdded();
+    store.load(QStringLiteral("Price"), other);
+    EXPECT_EQ(codes(), QStringLiteral("Z9")) << "another file";
+
+    store.load(QStringLiteral("Price"), file);
+    writtenThenAdded();
+    ASSERT_TRUE(QFile::remove(file) && QFile::rename(other, file));
+    store.load(QStringLiteral("Price"), file);
+    EXPECT_EQ(codes(), QStringLiteral("Z9")) << "the file was replaced since";
+}
+
 TEST_F(TableStoreTest, LoadRefusesWhatIsNotTheTableAndKeepsTheTableInMemory)
 {
     addProduct(1, QStringLiteral("A"));

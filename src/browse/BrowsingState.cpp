@@ -184,5 +184,6 @@ void BrowsingState::resetAfterReload()
     // The tree was rebuilt and its root selected, which stands for no group restriction.
     m_treeFilter.clear();
     m_filter.clear();
+    m_onlyNew = false;
     m_filtered = true;
 }

@@ -18,6 +18,7 @@
 #include "xls/OrderExportSource.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLocale>
@@ -113,6 +114,11 @@ void TAppMainForm::btnGetNewPriceClick()
 
     m_ui.DBGridEh1->setFocus();
     m_browsing.resetAfterReload();
+    {
+        // The new catalog is shown whole: the new-items switch must not say otherwise.
+        const QSignalBlocker quiet(m_ui.chbOnlyNew);
+        m_ui.chbOnlyNew->setChecked(false);
+    }
     m_card.reset();
     syncSearchBox();
     showSortMarker();

@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QBuffer>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
@@ -212,6 +213,29 @@ TEST(MainWindowExchange, PriceUpdateRebuildsTheCatalogAndResetsBrowsing)
     EXPECT_EQ(h.ui().DBGridEh1->currentIndex().row(), 0);
     h.ui().vdtGroupsTree->setCurrentIndex(h.treeNode(u"Бумага А4"_s));
     EXPECT_EQ(h.ui().priceModel->rowCount(), 2);
+}
+
+// "Только новинки" was on: the new catalog is shown whole, and the switch no longer says it is not.
+TEST(MainWindowExchange, PriceUpdateShowsTheWholeNewCatalogAndTurnsOnlyNewItemsOff)
+{
+    TempDir demo;
+    writePaperCatalog(demo, u"420.50"_s);
+    TempDir scratch;
+    DemoServer server(demo.path(), scratch.file(u"site"_s));
+
+    MainWindowHarness h;
+    h.settings().ConnectHostWWW = server.url();
+    h.ui().chbOnlyNew->click();
+    ASSERT_TRUE(h.ui().chbOnlyNew->isChecked());
+    h.ui().btnGetNewPrice->click();
+    expectIdle(h);
+
+    EXPECT_FALSE(h.ui().chbOnlyNew->isChecked());
+    EXPECT_EQ(MainWindowHarness::column(h.ui().DBGridEh1, u"CODE"_s),
+              (QStringList{u"70001"_s, u"70002"_s}));
+    // Turned on again, it filters the new catalog.
+    h.ui().chbOnlyNew->click();
+    EXPECT_EQ(MainWindowHarness::column(h.ui().DBGridEh1, u"CODE"_s), QStringList{u"70001"_s});
 }
 
 // The server's archive holds an export with a bad line: the error names it, and the window

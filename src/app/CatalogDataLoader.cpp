@@ -54,7 +54,8 @@ bool CatalogDataLoader::importPriceAndClasses()
         imported = ImportPriceAndClasses(m_tables, s.WorkFolder, s.PriceExportFileName,
                                          s.ClassExportFileName, *m_messages, *m_prompts);
         if (imported) {
-            m_priceChanges = comparePriceLists(before, PriceSnapshot::of(m_db));
+            m_replaced = std::move(before);
+            m_priceChanges.clear();
             ++m_priceComparisons;
         }
     } catch (const ImportError &e) {
@@ -65,6 +66,15 @@ bool CatalogDataLoader::importPriceAndClasses()
         m_prompts->error(importFailed(e.text()));
     }
     return imported;
+}
+
+QList<PriceChange> CatalogDataLoader::priceChanges()
+{
+    if (m_replaced) {
+        m_priceChanges = comparePriceLists(*m_replaced, PriceSnapshot::of(m_db));
+        m_replaced.reset();
+    }
+    return m_priceChanges;
 }
 
 bool CatalogDataLoader::loadWorkingTables()

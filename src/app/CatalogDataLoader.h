@@ -3,7 +3,10 @@
 #include "app/CatalogLoader.h"
 #include "data/Database.h"
 #include "data/GroupNodeData.h"
+#include "data/PriceSnapshot.h"
 #include "data/TableStore.h"
+
+#include <optional>
 
 struct CatalogSettings;
 class StartupMessages;
@@ -27,7 +30,10 @@ public:
     bool loadWorkingTables() override;
     void buildGroupTree() override;
     const GroupTreeNode *builtGroupTree() const override { return &m_groupTree; }
-    QList<PriceChange> priceChanges() const override { return m_priceChanges; }
+    // Compared when first asked for, with the price list as it is then (no change between an
+    // import and that moment touches the figures compared): a first start, which has nothing to
+    // compare with, does not wait for a list of every product as new that nobody may open.
+    QList<PriceChange> priceChanges() override;
     int priceComparisons() const override { return m_priceComparisons; }
 
     Database &database() { return m_db; }
@@ -41,6 +47,8 @@ private:
     TableStore m_tables{m_db};
     GroupTreeNode m_groupTree;
     QList<PriceChange> m_priceChanges;
+    // The price list the last import replaced, until the changes are compared.
+    std::optional<PriceSnapshot> m_replaced;
     int m_priceComparisons = 0;
     const CatalogSettings *m_settings = nullptr;
     StartupMessages *m_messages = nullptr;

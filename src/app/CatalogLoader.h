@@ -23,7 +23,7 @@ public:
 
     // What the last import that went through changed in the price list against the one
     // before it, and how many such comparisons were made so far.
-    virtual QList<PriceChange> priceChanges() const { return {}; }
+    virtual QList<PriceChange> priceChanges() { return {}; }
     virtual int priceComparisons() const { return 0; }
 };
 

@@ -96,6 +96,31 @@ TEST_F(CatalogDataLoaderTest, AnImportAtStartIsComparedWithTheListBeforeIt)
     EXPECT_EQ(next.priceComparisons(), 1);
 }
 
+// The changes are compared when first asked for: a refused import in between does not change
+// what the last import replaced.
+TEST_F(CatalogDataLoaderTest, ChangesAskedForAfterARefusedImportAreThoseOfTheLastImport)
+{
+    writeExports(base, u"12.50"_s);
+    ASSERT_TRUE(InitData(settings, loader));
+    // As the price update does: the tables emptied, then the import.
+    const auto update = [&](const QString &cena) {
+        writeExports(work, cena);
+        for (const QString &table : {u"Class"_s, u"Tree"_s, u"Price"_s})
+            loader.tables().empty(table);
+        return loader.importPriceAndClasses();
+    };
+    ASSERT_TRUE(update(u"15.00"_s));
+    ASSERT_TRUE(loader.loadWorkingTables());
+    EXPECT_FALSE(update(u"bad"_s));
+    ASSERT_TRUE(loader.loadWorkingTables());
+
+    const QList<PriceChange> changes = loader.priceChanges();
+    ASSERT_EQ(changes.size(), 1);
+    EXPECT_EQ(changes.at(0).kind, PriceChange::PriceUp);
+    EXPECT_DOUBLE_EQ(*changes.at(0).percent, 20);
+    EXPECT_EQ(loader.priceComparisons(), 2);
+}
+
 TEST_F(CatalogDataLoaderTest, NoExportsAndNoWorkingFilesEndTheStartWithTheMessage)
 {
     EXPECT_FALSE(InitData(settings, loader));

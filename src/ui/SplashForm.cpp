@@ -15,6 +15,7 @@ namespace {
 
 constexpr int pictureSize = 401;
 constexpr int lineHeight = 15;
+constexpr qint64 kWholePaintMs = 250;
 
 QPixmap splashPicture()
 {
@@ -110,7 +111,15 @@ void TAppSplashForm::showLine(const QString &line)
 {
     m_memo->setText(line);
     m_memo->setCursorPosition(0);
-    m_memo->repaint();
+    // A box closed over the window leaves its picture there until the window paints itself,
+    // which the steps between two lines leave no time for: a few times a second the whole
+    // window is painted, else the line only.
+    if (!m_sinceWholePaint.isValid() || m_sinceWholePaint.elapsed() >= kWholePaintMs) {
+        repaint();
+        m_sinceWholePaint.start();
+    } else {
+        m_memo->repaint();
+    }
     emit messageChanged(line);
 }
 

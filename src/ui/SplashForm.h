@@ -2,6 +2,7 @@
 
 #include "common/StartupMessages.h"
 
+#include <QElapsedTimer>
 #include <QWidget>
 
 class QLabel;
@@ -37,4 +38,5 @@ private:
 
     QLabel *m_image;
     QLineEdit *m_memo;
+    QElapsedTimer m_sinceWholePaint;
 };

@@ -54,8 +54,14 @@ bool CatalogDataLoader::importPriceAndClasses()
         imported = ImportPriceAndClasses(m_tables, s.WorkFolder, s.PriceExportFileName,
                                          s.ClassExportFileName, *m_messages, *m_prompts);
         if (imported) {
-            m_replaced = std::move(before);
+            // With no list before it (a first start), every product is new: that list is made
+            // only if somebody asks for it.
             m_priceChanges.clear();
+            m_replaced.reset();
+            if (before.entries.empty())
+                m_replaced = std::move(before);
+            else
+                m_priceChanges = comparePriceLists(before, PriceSnapshot::of(m_db));
             ++m_priceComparisons;
         }
     } catch (const ImportError &e) {

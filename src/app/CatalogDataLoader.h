@@ -30,9 +30,10 @@ public:
     bool loadWorkingTables() override;
     void buildGroupTree() override;
     const GroupTreeNode *builtGroupTree() const override { return &m_groupTree; }
-    // Compared when first asked for, with the price list as it is then (no change between an
-    // import and that moment touches the figures compared): a first start, which has nothing to
-    // compare with, does not wait for a list of every product as new that nobody may open.
+    // After an import that had no price list before it (a first start), the list of every
+    // product as new is made when first asked for, from the price list as it is then; the price
+    // update asks before it empties the tables. A first start does not wait for a list that
+    // nobody may open.
     QList<PriceChange> priceChanges() override;
     int priceComparisons() const override { return m_priceComparisons; }
 
@@ -47,7 +48,7 @@ private:
     TableStore m_tables{m_db};
     GroupTreeNode m_groupTree;
     QList<PriceChange> m_priceChanges;
-    // The price list the last import replaced, until the changes are compared.
+    // Set after an import with no list before it, until the changes are asked for.
     std::optional<PriceSnapshot> m_replaced;
     int m_priceComparisons = 0;
     const CatalogSettings *m_settings = nullptr;

@@ -28,6 +28,8 @@ bool CatalogReload::canStart()
 
 CatalogReload::Result CatalogReload::run()
 {
+    // Changes of the last import not yet compared are compared while its price list is there.
+    m_loader.priceChanges();
     // The import adds to the rows the tables hold.
     m_tables.empty(CatalogTables::Class);
     m_tables.empty(CatalogTables::Tree);

@@ -365,16 +365,20 @@ void TableStore::heldAsWritten(const QString &table, const QString &filePath)
         m_written.insert(table.toLower(), stamp);
 }
 
-TableStore::FileStamp TableStore::stampOf(const QString &filePath)
+TableStore::FileStamp TableStore::stampOf(const QString &filePath) const
 {
     FileStamp stamp;
     stamp.path = filePath;
+#if defined(Q_OS_LINUX)
+    // Elsewhere nothing is noted, and every load reads its file.
     struct stat st {};
     if (::stat(QFile::encodeName(filePath).constData(), &st) == 0) {
         stamp.inode = qint64(st.st_ino);
         stamp.size = qint64(st.st_size);
         stamp.changedNs = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+        stamp.rowsChanged = qint64(sqlite3_total_changes64(m_db.handle()));
     }
+#endif
     return stamp;
 }
 

@@ -56,7 +56,7 @@ public:
     void installStaging(const QString &schema, const QString &table);
     // Notes that the table in memory is, row for row, what the file now holds (the import wrote
     // the file from it): the next load of that table from that file keeps the table, unless the
-    // file or the table changed in between.
+    // file was replaced or changed, or a row of the database was written, in between.
     void heldAsWritten(const QString &table, const QString &filePath);
     void discardStaging(const QString &schema);
 
@@ -72,13 +72,16 @@ private:
     template <typename Refuse>
     void checkTrees(const QString &schema, const QString &table, const Refuse &refuse);
 
-    // A file as it was when a table was written to it: its path, inode, size and change time.
+    // A file as it was when a table was written to it (its path, inode, size and change time),
+    // and the connection's count of changed rows then: any row written since, in any table and
+    // through any store, makes the table possibly not the file any more.
     struct FileStamp {
         QString path;
         qint64 inode = -1, size = -1, changedNs = -1;
+        qint64 rowsChanged = -1;
         bool operator==(const FileStamp &) const = default;
     };
-    static FileStamp stampOf(const QString &filePath);
+    FileStamp stampOf(const QString &filePath) const;
     // The table changed, or went: whatever file it was known to match, it may not match now.
     void forgetWritten(const QString &table) { m_written.remove(table.toLower()); }
 

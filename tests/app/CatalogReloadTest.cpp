@@ -124,6 +124,21 @@ TEST_F(CatalogReloadTest, ARefusedImportGivesTheOldCatalogBackAndSaysSo)
     EXPECT_EQ(loader.priceComparisons(), 1);
 }
 
+// The changes of the first start (every product new) were not asked for before the update: an
+// update that is refused and then finds its price list damaged does not change them.
+TEST_F(CatalogReloadTest, ChangesNotYetAskedForStayThoseOfTheImportBeforeTheUpdate)
+{
+    writeExports(work, {u"Тетради"_s}, u"12,50"_s);
+    work.write(u"Price.lst"_s, QByteArray(4096, 'x'));
+    reload();
+    ASSERT_EQ(productNames(), QStringList());
+
+    const QList<PriceChange> changes = loader.priceChanges();
+    ASSERT_EQ(changes.size(), 1);
+    EXPECT_EQ(changes[0].kind, PriceChange::New);
+    EXPECT_EQ(changes[0].name, u"Товар Ручки"_s);
+}
+
 TEST_F(CatalogReloadTest, MissingExportsAreRefusedAndTheOldCatalogStays)
 {
     QFile::remove(work.file(u"ExportClass.csv"_s));

@@ -123,8 +123,9 @@ TEST_F(TableStoreTest, SaveAndLoadKeepRowsIndexesAndAutoIncrement)
 }
 
 // After an import wrote the file from the table in memory, the load that follows keeps the table
-// instead of reading the file back; a row added to the table in memory only tells the two apart.
-TEST_F(TableStoreTest, ALoadRightAfterAWriteKeepsTheTableUnlessTheFileOrTheTableChanged)
+// instead of reading the file back. A row added to the table before the note tells the two apart
+// (the note trusts the caller that the table is what the file holds).
+TEST_F(TableStoreTest, ALoadRightAfterAWriteKeepsTheTableUnlessAnythingChangedSince)
 {
     const QString file = dir.file(QStringLiteral("Price.lst"));
     const QString other = dir.file(QStringLiteral("Other.lst"));
@@ -139,28 +140,33 @@ TEST_F(TableStoreTest, ALoadRightAfterAWriteKeepsTheTableUnlessTheFileOrTheTable
         q.step();
         return q.columnText(0);
     };
-    const auto writtenThenAdded = [&] {
-        store.heldAsWritten(QStringLiteral("Price"), file);
+    const auto addedThenNoted = [&] {
         addProduct(2, QStringLiteral("B2"));
+        store.heldAsWritten(QStringLiteral("Price"), file);
     };
 
-    writtenThenAdded();
+    addedThenNoted();
     store.load(QStringLiteral("price"), file);
     EXPECT_EQ(codes(), QStringLiteral("A1,B2")) << "the file was read back";
     store.load(QStringLiteral("Price"), file);
     EXPECT_EQ(codes(), QStringLiteral("A1")) << "a note serves one load only";
 
-    writtenThenAdded();
+    addedThenNoted();
     store.empty(QStringLiteral("Price"));
     store.load(QStringLiteral("Price"), file);
     EXPECT_EQ(codes(), QStringLiteral("A1")) << "the table was emptied since";
 
-    writtenThenAdded();
+    addedThenNoted();
+    db.exec(QStringLiteral("insert into main (datet, summa, rowcount) values ('x', 1, 1)"));
+    store.load(QStringLiteral("Price"), file);
+    EXPECT_EQ(codes(), QStringLiteral("A1")) << "a row was written since";
+
+    addedThenNoted();
     store.load(QStringLiteral("Price"), other);
     EXPECT_EQ(codes(), QStringLiteral("Z9")) << "another file";
 
     store.load(QStringLiteral("Price"), file);
-    writtenThenAdded();
+    addedThenNoted();
     ASSERT_TRUE(QFile::remove(file) && QFile::rename(other, file));
     store.load(QStringLiteral("Price"), file);
     EXPECT_EQ(codes(), QStringLiteral("Z9")) << "the file was replaced since";

@@ -7,6 +7,7 @@
 #include "common/UserPrompts.h"
 #include "data/CatalogTables.h"
 #include "data/DatabaseError.h"
+#include "data/ErrorReason.h"
 #include "data/GroupTreeBuild.h"
 #include "data/ImportError.h"
 #include "data/PriceImport.h"
@@ -67,9 +68,10 @@ bool CatalogDataLoader::importPriceAndClasses()
     } catch (const ImportError &e) {
         m_prompts->error(importFailed(QString::fromUtf8(e.what())));
     } catch (const DatabaseError &e) {
-        // A working file that cannot be written (a full disk, a read-only folder): the import
-        // changed nothing, so the catalog goes on with the files it has.
-        m_prompts->error(importFailed(e.text()));
+        // A working file that cannot be written (a full disk, a read-only folder), or the engine
+        // short of memory: the import changed nothing, so the catalog goes on with the files it
+        // has.
+        m_prompts->error(importFailed(ErrorReason::ofDatabase(e)));
     }
     return imported;
 }

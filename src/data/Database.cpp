@@ -50,7 +50,7 @@ void Database::exec(const QString &sql)
     if (rc != SQLITE_OK) {
         const QString message = QString::fromUtf8(error ? error : sqlite3_errmsg(m_db));
         sqlite3_free(error);
-        throw DatabaseError(QStringLiteral("SQL error: %1\n%2").arg(message, sql));
+        throw DatabaseError(QStringLiteral("SQL error: %1\n%2").arg(message, sql), rc);
     }
 }
 

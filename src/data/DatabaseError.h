@@ -9,8 +9,16 @@
 // cannot be read or written.
 class DatabaseError : public std::runtime_error {
 public:
-    explicit DatabaseError(const QString &text) : std::runtime_error(text.toStdString()) {}
+    // engineCode: the engine's result code when the engine refused, else 0.
+    explicit DatabaseError(const QString &text, int engineCode = 0)
+        : std::runtime_error(text.toStdString()), m_engineCode(engineCode)
+    {
+    }
     QString text() const { return QString::fromUtf8(what()); }
+    int engineCode() const { return m_engineCode; }
+
+private:
+    int m_engineCode;
 };
 
 // A working file that is missing, unreadable or not holding the table it should.

@@ -1,5 +1,7 @@
 #include "data/ErrorReason.h"
 
+#include "data/DatabaseError.h"
+
 #include <cerrno>
 
 #include <sqlite3.h>
@@ -53,6 +55,16 @@ QString ofEngine(int code, const QString &fallback)
     default:
         return fallback;
     }
+}
+
+QString ofDatabase(const DatabaseError &error)
+{
+    const int code = error.engineCode();
+    if (code == 0)
+        return error.text();
+    return QStringLiteral("Ошибка обработки данных в памяти (%1). Повторите действие; если "
+                          "ошибка повторится, перезапустите программу.")
+        .arg(ofEngine(code, QStringLiteral("код ошибки %1").arg(code)));
 }
 
 } // namespace ErrorReason

@@ -12,6 +12,7 @@
 #include "data/CatalogTables.h"
 #include "data/Database.h"
 #include "data/DatabaseError.h"
+#include "data/ErrorReason.h"
 #include "data/ExportLines.h"
 #include "data/ImportError.h"
 #include "data/LineReader.h"
@@ -114,7 +115,7 @@ void insertPrice(Database &db, const QString &schema, const PriceExportRows &rea
         throw ImportError(QStringLiteral("%1, строка %2: %3")
                               .arg(lines.fileName())
                               .arg(merged.currentLine())
-                              .arg(e.text()));
+                              .arg(ErrorReason::ofDatabase(e)));
     }
 }
 

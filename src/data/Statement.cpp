@@ -25,7 +25,7 @@ Statement::Statement(sqlite3 *db, const QString &sql) : m_db(db)
         const QString message = engineMessage(m_db);
         sqlite3_finalize(m_stmt);
         m_stmt = nullptr;
-        throw DatabaseError(QStringLiteral("SQL error: %1\n%2").arg(message, sql));
+        throw DatabaseError(QStringLiteral("SQL error: %1\n%2").arg(message, sql), rc);
     }
     if (!m_stmt)
         throw DatabaseError(QStringLiteral("SQL error: the text holds no statement\n%1").arg(sql));
@@ -56,7 +56,8 @@ void Statement::check(int rc, const char *what) const
 {
     if (rc != SQLITE_OK)
         throw DatabaseError(QStringLiteral("SQL error (%1): %2\n%3")
-                                .arg(QLatin1String(what), engineMessage(m_db), sql()));
+                                .arg(QLatin1String(what), engineMessage(m_db), sql()),
+                            rc);
 }
 
 Statement &Statement::bind(int index, const QString &value)
@@ -169,7 +170,7 @@ bool Statement::step()
         return false;
     const QString message = engineMessage(m_db);
     sqlite3_reset(m_stmt);
-    throw DatabaseError(QStringLiteral("SQL error: %1\n%2").arg(message, sql()));
+    throw DatabaseError(QStringLiteral("SQL error: %1\n%2").arg(message, sql()), rc);
 }
 
 void Statement::exec()

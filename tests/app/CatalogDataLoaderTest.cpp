@@ -9,6 +9,8 @@
 
 #include <QFile>
 
+#include <sqlite3.h>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -119,6 +121,40 @@ TEST_F(CatalogDataLoaderTest, ChangesAskedForAfterARefusedImportAreThoseOfTheLas
     EXPECT_EQ(changes.at(0).kind, PriceChange::PriceUp);
     EXPECT_DOUBLE_EQ(*changes.at(0).percent, 20);
     EXPECT_EQ(loader.priceComparisons(), 2);
+}
+
+// The engine refusing halfway through an import (here it allows no more schemas, so the new
+// tables have nowhere to go): the user reads it in Russian, without the engine's English words
+// or the statement, and the catalog goes on.
+TEST_F(CatalogDataLoaderTest, AnEngineRefusalDuringTheImportIsToldInRussian)
+{
+    writeExports(base, u"12.50"_s);
+    ASSERT_TRUE(InitData(settings, loader));
+    writeExports(work, u"15.00"_s);
+    for (const QString &table : {u"Class"_s, u"Tree"_s, u"Price"_s})
+        loader.tables().empty(table);
+
+    sqlite3 *engine = loader.database().handle();
+    const int attached = sqlite3_limit(engine, SQLITE_LIMIT_ATTACHED, -1);
+    Statement schemas = loader.database().prepare(u"select count(*) from pragma_database_list"_s);
+    ASSERT_TRUE(schemas.step());
+    sqlite3_limit(engine, SQLITE_LIMIT_ATTACHED, schemas.columnInt(0) - 2); // main and temp
+    schemas.reset();
+    const bool imported = loader.importPriceAndClasses();
+    sqlite3_limit(engine, SQLITE_LIMIT_ATTACHED, attached);
+
+    EXPECT_FALSE(imported);
+    const QStringList errors = prompts.texts(u"error"_s);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].startsWith(u"Ошибка обработки данных в памяти (код ошибки 1)."_s))
+        << errors[0].toStdString();
+    for (const QString &engineWords : {u"SQL"_s, u"ATTACH"_s, u"attached"_s})
+        EXPECT_FALSE(errors[0].contains(engineWords, Qt::CaseInsensitive))
+            << errors[0].toStdString();
+    EXPECT_TRUE(
+        errors[0].endsWith(u"Импорт прайса не выполнен, рабочие файлы каталога не изменены."_s));
+    ASSERT_TRUE(loader.loadWorkingTables());
+    EXPECT_EQ(products(), 1);
 }
 
 TEST_F(CatalogDataLoaderTest, NoExportsAndNoWorkingFilesEndTheStartWithTheMessage)

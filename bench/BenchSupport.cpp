@@ -59,10 +59,10 @@ double residentMegabytes()
     return 0;
 }
 
-void printFigure(const QString &name, double value, const QString &unit)
+void printFigure(const QString &name, double value, const QString &unit, int decimals)
 {
-    std::printf("%s %s %s\n", qPrintable(name), qPrintable(QLocale::c().toString(value, 'f', 1)),
-                qPrintable(unit));
+    std::printf("%s %s %s\n", qPrintable(name),
+                qPrintable(QLocale::c().toString(value, 'f', decimals)), qPrintable(unit));
     std::fflush(stdout);
 }
 

@@ -20,7 +20,7 @@ double median(std::vector<double> values);
 // Resident memory of this process now, in megabytes (0 where unknown).
 double residentMegabytes();
 // A figure line: "<name> <value> <unit>", optionally followed by an anchor and the ratio.
-void printFigure(const QString &name, double value, const QString &unit);
+void printFigure(const QString &name, double value, const QString &unit, int decimals = 1);
 void printFigure(const QString &name, double value, const QString &unit, const QString &anchorName,
                  double anchorValue);
 // A temporary folder path with a trailing separator.

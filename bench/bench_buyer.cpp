@@ -27,7 +27,6 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
-#include <cstdio>
 #include <random>
 #include <stdexcept>
 #include <vector>
@@ -156,12 +155,10 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     if (BenchSupport::wantsFigures(argc, argv)) {
         catalog();
-        const auto printFigure = [](const char *name, double value) {
-            std::printf("%s %.1f ms\n", name, value);
-            std::fflush(stdout);
-        };
-        printFigure("order_list_10000_100k", BenchSupport::median(orderFromList(5)));
-        printFigure("price_compare_100k", BenchSupport::median(priceComparisons(5)));
+        BenchSupport::printFigure(QStringLiteral("order_list_10000_100k"),
+                                  BenchSupport::median(orderFromList(5)), QStringLiteral("ms"));
+        BenchSupport::printFigure(QStringLiteral("price_compare_100k"),
+                                  BenchSupport::median(priceComparisons(5)), QStringLiteral("ms"));
         return 0;
     }
     benchmark::Initialize(&argc, argv);

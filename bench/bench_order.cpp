@@ -23,7 +23,6 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
-#include <cstdio>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -133,12 +132,11 @@ int main(int argc, char **argv)
     if (BenchSupport::wantsFigures(argc, argv)) {
         catalog();
         // Three decimals: adding a line takes a few hundredths of a millisecond.
-        const auto printFigure = [](const char *name, double value) {
-            std::printf("%s %.3f ms\n", name, value);
-            std::fflush(stdout);
-        };
-        printFigure("discount_keystroke_1000", BenchSupport::median(discountKeystrokes(60)));
-        printFigure("add_line", BenchSupport::median(addLines(300)));
+        BenchSupport::printFigure(QStringLiteral("discount_keystroke_1000"),
+                                  BenchSupport::median(discountKeystrokes(60)),
+                                  QStringLiteral("ms"), 3);
+        BenchSupport::printFigure(QStringLiteral("add_line"), BenchSupport::median(addLines(300)),
+                                  QStringLiteral("ms"), 3);
         return 0;
     }
     benchmark::Initialize(&argc, argv);

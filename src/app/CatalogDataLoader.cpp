@@ -57,12 +57,9 @@ bool CatalogDataLoader::importPriceAndClasses()
         if (imported) {
             // With no list before it (a first start), every product is new: that list is made
             // only if somebody asks for it.
-            m_priceChanges.clear();
-            m_replaced.reset();
-            if (before.entries.empty())
-                m_replaced = std::move(before);
-            else
-                m_priceChanges = comparePriceLists(before, PriceSnapshot::of(m_db));
+            m_allNewPending = before.entries.empty();
+            m_priceChanges = m_allNewPending ? QList<PriceChange>()
+                                             : comparePriceLists(before, PriceSnapshot::of(m_db));
             ++m_priceComparisons;
         }
     } catch (const ImportError &e) {
@@ -78,9 +75,9 @@ bool CatalogDataLoader::importPriceAndClasses()
 
 QList<PriceChange> CatalogDataLoader::priceChanges()
 {
-    if (m_replaced) {
-        m_priceChanges = comparePriceLists(*m_replaced, PriceSnapshot::of(m_db));
-        m_replaced.reset();
+    if (m_allNewPending) {
+        m_priceChanges = comparePriceLists(PriceSnapshot(), PriceSnapshot::of(m_db));
+        m_allNewPending = false;
     }
     return m_priceChanges;
 }

@@ -3,10 +3,7 @@
 #include "app/CatalogLoader.h"
 #include "data/Database.h"
 #include "data/GroupNodeData.h"
-#include "data/PriceSnapshot.h"
 #include "data/TableStore.h"
-
-#include <optional>
 
 struct CatalogSettings;
 class StartupMessages;
@@ -49,7 +46,7 @@ private:
     GroupTreeNode m_groupTree;
     QList<PriceChange> m_priceChanges;
     // Set after an import with no list before it, until the changes are asked for.
-    std::optional<PriceSnapshot> m_replaced;
+    bool m_allNewPending = false;
     int m_priceComparisons = 0;
     const CatalogSettings *m_settings = nullptr;
     StartupMessages *m_messages = nullptr;
